@@ -1,0 +1,192 @@
+// ./run bench: (a) the engine in memory, (b) exchanges over a pseudo-terminal at 9600 baud against the
+// simulator, measured against the floor the line itself sets, (c) CPU of the client while it waits.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "alloc_counter.h"
+#include "core/connection/com_variants.h"
+#include "core/connection/serial_settings.h"
+#include "core/error.h"
+#include "core/protocol/connection.h"
+#include "core/protocol/frame.h"
+#include "core/settings_path.h"
+
+using namespace tsk;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// A port that answers every frame at once with the reply prepared for it: the engine alone is measured.
+class TMemoryPort : public TPort {
+public:
+    int Open() override { return 0; }
+    int Write(const uint8_t*, int len) override { return len; }
+    int Read(uint8_t* buf, int max, unsigned) override {
+        const int n = std::min(max, replyLength);
+        std::memcpy(buf, reply, static_cast<size_t>(n));
+        return n;
+    }
+    PortKind Kind() const override { return PortKind::Unknown; }
+    bool SameSettings(const TPort&) const override { return true; }
+
+    uint8_t reply[kFrameBufferSize] = {};
+    int replyLength = 0;
+};
+
+void BenchEngine() {
+    auto port = std::make_unique<TMemoryPort>();
+    TMemoryPort* memory = port.get();
+    TConnection connection;
+    connection.AdoptPort(std::move(port));
+    connection.SetNetAddress(5);
+    const uint8_t request[] = {0, 0x03, 0x14, 0x00, 0x00, 0x00};
+    const uint8_t replyBody[] = {0x03, 0x14, 0x00, '0', '5', '1', '2'};
+    FrameAddress address;
+    address.netAddress = 5;
+    memory->replyLength = static_cast<int>(BuildFrame(memory->reply, FrameLayout::Plain, address, replyBody, sizeof replyBody));
+
+    constexpr int kWarmup = 1000;
+    constexpr int kRuns = 2000000;
+    ExchangeRequest r;
+    r.data = request;
+    r.length = sizeof request;
+    for (int i = 0; i < kWarmup; ++i) connection.Exchange(r);
+    const unsigned long allocationsBefore = AllocationCount();
+    const auto start = Clock::now();
+    unsigned sum = 0;
+    for (int i = 0; i < kRuns; ++i) sum += connection.Exchange(r);
+    const auto elapsed = Clock::now() - start;
+    const unsigned long allocations = AllocationCount() - allocationsBefore;
+    std::printf("(a) engine in memory (frame build + reply validation, plain layout)\n");
+    std::printf("    %.1f ns per exchange, %.3f heap allocations per exchange (goal 0)%s\n",
+                Ms(elapsed) * 1e6 / kRuns, static_cast<double>(allocations) / kRuns, sum ? " [status!]" : "");
+}
+
+struct Sim {
+    pid_t pid = -1;
+    std::string dir;
+    std::string link;
+};
+
+Sim StartSim(const std::string& bin, const std::vector<std::string>& extra) {
+    Sim sim;
+    char tmpl[] = "/tmp/tsk550-bench-XXXXXX";
+    sim.dir = mkdtemp(tmpl);
+    sim.link = sim.dir + "/ttyCC";
+    int out[2];
+    if (pipe(out) != 0) throw TError("pipe");
+    sim.pid = fork();
+    if (sim.pid == 0) {
+        dup2(out[1], 1);
+        std::vector<std::string> args = {bin + "/ccsim", "--link", sim.link};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    char c;
+    while (read(out[0], &c, 1) == 1 && c != '\n') {
+    }
+    close(out[0]);
+    std::ofstream(sim.dir + "/tsk550.cfg") << "[ports]\r\nCOM7=" << sim.link << "\r\n";
+    SetSettingsFilePath(sim.dir + "/tsk550.cfg");
+    return sim;
+}
+
+void StopSim(Sim& sim) {
+    kill(sim.pid, SIGTERM);
+    waitpid(sim.pid, nullptr, 0);
+    std::remove((sim.dir + "/tsk550.cfg").c_str());
+    rmdir(sim.dir.c_str());
+}
+
+void BenchPty(const std::string& bin) {
+    Sim sim = StartSim(bin, {});
+    TConnection connection;
+    connection.AdoptPort(std::make_unique<TRS232>("7,9600"));
+    connection.SetNetAddress(5);
+    connection.Port().Open();
+    const uint8_t request[] = {0, 0x03, 0x14, 0x00, 0x00, 0x00};
+    ExchangeRequest r;
+    r.data = request;
+    r.length = sizeof request;
+    connection.Exchange(r);  // warm-up
+    constexpr int kRuns = 40;
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        const auto start = Clock::now();
+        connection.Exchange(r);
+        times.push_back(Ms(Clock::now() - start));
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    // The floor: both frames on the wire (10 bits a byte at 9600 baud) plus the silence that ends the read.
+    const SerialTimeouts t = ComputeSerialTimeouts(ParseSerialSettings("7,9600", TRS232::Defaults()), 4);
+    const double wire = (6.0 + 2 + 5 + 4) * 10.0 * 1000.0 / 9600.0;
+    const double floor = wire + t.intervalMs;
+    std::printf("(b) exchange over a pseudo-terminal at an emulated 9600 baud (8 + 9 bytes on the wire)\n");
+    std::printf("    median %.2f ms, min %.2f, max %.2f; floor %.2f ms (wire %.2f + end-of-reply silence %u)\n",
+                median, times.front(), times.back(), floor, wire, t.intervalMs);
+    std::printf("    overhead above the floor: %.2f ms per exchange (goal under 2 ms)\n", median - floor);
+    connection.Close();
+    StopSim(sim);
+}
+
+double CpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000.0 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1000.0;
+}
+
+void BenchWaitCpu(const std::string& bin) {
+    Sim sim = StartSim(bin, {"--faults", "delay:2000*"});
+    TConnection connection;
+    connection.AdoptPort(std::make_unique<TRS232>("7,9600,,,,5000"));
+    connection.SetNetAddress(5);
+    connection.Port().Open();
+    const uint8_t request[] = {0, 0x03, 0x14, 0x00, 0x00, 0x00};
+    ExchangeRequest r;
+    r.data = request;
+    r.length = sizeof request;
+    const double cpuStart = CpuMs();
+    const auto start = Clock::now();
+    connection.Exchange(r);
+    const double wall = Ms(Clock::now() - start);
+    const double cpu = CpuMs() - cpuStart;
+    std::printf("(c) client waiting %.0f ms for a slow reply: %.1f ms CPU = %.2f%% of one core (goal under 2%%)\n",
+                wall, cpu, 100.0 * cpu / wall);
+    connection.Close();
+    StopSim(sim);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string bin = argc > 1 ? argv[1] : ExecutableFolder();
+    try {
+        BenchEngine();
+        BenchPty(bin);
+        BenchWaitCpu(bin);
+    } catch (const TError& e) {
+        std::fprintf(stderr, "bench failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

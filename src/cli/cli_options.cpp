@@ -1,0 +1,66 @@
+#include "cli/cli_options.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace tsk::cli {
+
+const char* const kUsage =
+    "usage: tsk550-cli [--config FILE] --port 'TYPE(PARAMS)' [--addr N] [--sn SERIAL] [--ext] [--repeats N]\n"
+    "                  [--controller] [--timeout MS] [--trace] COMMAND ...\n"
+    "commands:\n"
+    "  ports                  one line per COM number: COMn, a tab, the device path\n"
+    "  exchange HEX...        one request (command byte, parameter byte, data bytes)\n";
+
+namespace {
+
+// Decimal or 0x-prefixed hexadecimal, within [lo, hi].
+int ParseNumber(const std::string& option, const char* text, int lo, int hi) {
+    std::string_view s(text);
+    int base = 10;
+    if (s.starts_with("0x") || s.starts_with("0X")) {
+        s.remove_prefix(2);
+        base = 16;
+    }
+    long value = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
+    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || value < lo || value > hi) {
+        throw UsageError{option + ": expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+                         ", got '" + text + "'"};
+    }
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+CliOptions ParseCliOptions(int argc, char** argv) {
+    CliOptions o;
+    int i = 1;
+    auto value = [&](const std::string& option) -> const char* {
+        if (i + 1 >= argc) throw UsageError{option + " needs a value"};
+        return argv[++i];
+    };
+    for (; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--config") o.configFile = value(a);
+        else if (a == "--port") o.port = value(a);
+        else if (a == "--addr") o.netAddress = ParseNumber(a, value(a), 0, 255);
+        else if (a == "--sn") {
+            o.serialNumber = value(a);
+            if (o.serialNumber.empty() || o.serialNumber.size() > 8) throw UsageError{"--sn: 1 to 8 characters"};
+        } else if (a == "--ext") o.extended = true;
+        else if (a == "--repeats") o.repeats = ParseNumber(a, value(a), 0, 255);
+        else if (a == "--controller") o.controllerMode = true;
+        else if (a == "--timeout") o.timeoutMs = ParseNumber(a, value(a), 0, 3600000);
+        else if (a == "--trace") o.trace = true;
+        else if (a == "--help" || a == "-h") throw UsageError{};
+        else if (a.starts_with("--")) throw UsageError{"unknown option " + a};
+        else break;
+    }
+    if (i >= argc) throw UsageError{"no command given"};
+    o.command = argv[i++];
+    for (; i < argc; ++i) o.arguments.emplace_back(argv[i]);
+    return o;
+}
+
+}  // namespace tsk::cli

@@ -1,0 +1,54 @@
+#pragma once
+// The serial-line port and its echoing variant. The profile types on a plain COM port build on these.
+#include <cstdint>
+#include <string_view>
+
+#include "core/connection/port.h"
+#include "core/connection/serial_line.h"
+#include "core/connection/serial_settings.h"
+
+namespace tsk {
+
+inline constexpr const char* kPortOpenErrorText = "Ошибка открытия порта:";
+
+class TCom : public TPort {
+public:
+    // Parses and validates a parameter text against the type's defaults (TError on invalid values).
+    TCom(std::string_view params, const SerialSettings& defaults);
+    // Takes a complete record as it is, without validation.
+    explicit TCom(const SerialSettings& settings);
+    ~TCom() override;
+
+    // Opens "COM"n (see com_names.h); on an open port only discards pending data. On failure the port
+    // stays closed and TError says "Ошибка открытия порта:" followed by the device.
+    int Open() override;
+    void Close() override;
+    // With the echo check on, returns 0 unless the line gave back exactly the bytes sent.
+    int Write(const uint8_t* buf, int len) override;
+    // timeoutMs larger than the configured total constant replaces it for this read; 0 means configured.
+    int Read(uint8_t* buf, int max, unsigned timeoutMs) override;
+    void Purge() override;
+    PortKind Kind() const override { return PortKind::Com; }
+    bool SameSettings(const TPort& other) const override;
+
+    bool IsOpen() const { return line_.IsOpen(); }
+    const SerialSettings& Settings() const { return settings_; }
+    // The time limits in force while open.
+    const SerialTimeouts& Timeouts() const { return timeouts_; }
+
+protected:
+    SerialSettings settings_;
+
+private:
+    SerialLine line_;
+    SerialTimeouts timeouts_;
+};
+
+// A line that echoes every byte sent (M-Bus, current loop): echo check on by default, and no handshake.
+class TComWithEcho : public TCom {
+public:
+    explicit TComWithEcho(std::string_view params);
+    static SerialSettings Defaults();
+};
+
+}  // namespace tsk

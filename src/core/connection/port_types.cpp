@@ -1,0 +1,73 @@
+#include "core/connection/port_types.h"
+
+#include <array>
+
+#include "core/connection/com_variants.h"
+#include "core/error.h"
+
+namespace tsk {
+namespace {
+
+constexpr std::array<PortTypeEntry, 9> kPortTypes = {{
+    {"Opto", PortKind::Opto},
+    {"RS232", PortKind::RS232},
+    {"RS485", PortKind::RS485},
+    {"MBUS", PortKind::MBUS},
+    {"Модем", PortKind::Modem},
+    {"PLCModem", PortKind::PLCModem},
+    {"CLOU", PortKind::Clou},
+    {"CL", PortKind::CL},
+    {"XPort", PortKind::XPort},
+}};
+
+}  // namespace
+
+std::span<const PortTypeEntry> PortTypeTable() { return kPortTypes; }
+
+const PortTypeEntry* MatchPortType(std::string_view text) {
+    for (const auto& entry : kPortTypes) {
+        if (text.starts_with(entry.name)) return &entry;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TPort> CreatePort(PortKind kind, std::string_view params) {
+    switch (kind) {
+        case PortKind::Opto: return std::make_unique<TOpto>(params);
+        case PortKind::RS232: return std::make_unique<TRS232>(params);
+        case PortKind::RS485: return std::make_unique<TRS485>(params);
+        case PortKind::MBUS: return std::make_unique<TMBUS>(params);
+        case PortKind::PLCModem: return std::make_unique<TPLCModem>(params);
+        case PortKind::CL: return std::make_unique<TCL>(params);
+        case PortKind::Modem:
+        case PortKind::Clou:
+        case PortKind::XPort:
+        case PortKind::Com:
+        case PortKind::Unknown:
+            break;
+    }
+    for (const auto& entry : kPortTypes) {
+        if (entry.kind == kind) throw TError(std::string("Тип порта \"") + entry.name + "\" пока не поддерживается");
+    }
+    return std::make_unique<TUnknownPort>();
+}
+
+PortText ParsePortText(std::string_view text) {
+    PortText result;
+    result.type = MatchPortType(text);
+    if (!result.type) throw TError("Неизвестный тип порта: " + std::string(text));
+    std::string_view rest = text.substr(std::string_view(result.type->name).size());
+    if (rest.starts_with("[")) {
+        const size_t close = rest.find(']');
+        if (close == std::string_view::npos) throw TError("Нет закрывающей скобки в параметрах порта: " + std::string(text));
+        rest.remove_prefix(close + 1);
+    }
+    if (rest.starts_with("(")) {
+        const size_t close = rest.find(')');
+        if (close == std::string_view::npos) throw TError("Нет закрывающей скобки в параметрах порта: " + std::string(text));
+        result.params = std::string(rest.substr(1, close - 1));
+    }
+    return result;
+}
+
+}  // namespace tsk

@@ -1,0 +1,36 @@
+#pragma once
+// The port type table: the type names that stand in profile lines, in the order they are tried,
+// and the construction of a port from a type and its parameter text.
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "core/connection/port.h"
+
+namespace tsk {
+
+struct PortTypeEntry {
+    const char* name;  // UTF-8
+    PortKind kind;
+};
+
+std::span<const PortTypeEntry> PortTypeTable();
+
+// The first type name (in table order) that stands at the very first character of text, or nullptr.
+// "CLOU" is tried before "CL", so "CLOU..." is never kind 8.
+const PortTypeEntry* MatchPortType(std::string_view text);
+
+// Builds (does not open) the port of a kind from its parameter text; the constructor's own errors pass through.
+std::unique_ptr<TPort> CreatePort(PortKind kind, std::string_view params);
+
+// A type name followed by an optional parameter part in parentheses, as in "RS232(7,9600)".
+struct PortText {
+    const PortTypeEntry* type = nullptr;
+    std::string params;
+};
+// Text after the type name that starts with neither "[" nor "(" is ignored (the type's defaults apply).
+// Raises TError for an unknown type name or an unclosed parameter part.
+PortText ParsePortText(std::string_view text);
+
+}  // namespace tsk

@@ -1,0 +1,24 @@
+#include "core/connection/serial_baud.h"
+
+#include <asm/termbits.h>
+#include <sys/ioctl.h>
+
+namespace tsk {
+
+bool SetArbitraryLineBaud(int fd, uint32_t baud) {
+    struct termios2 t {};
+    if (ioctl(fd, TCGETS2, &t) != 0) return false;
+    t.c_cflag &= ~static_cast<tcflag_t>(CBAUD | (CBAUD << IBSHIFT));
+    t.c_cflag |= BOTHER | (BOTHER << IBSHIFT);
+    t.c_ispeed = baud;
+    t.c_ospeed = baud;
+    return ioctl(fd, TCSETS2, &t) == 0;
+}
+
+uint32_t LineBaud(int fd) {
+    struct termios2 t {};
+    if (ioctl(fd, TCGETS2, &t) != 0) return 0;
+    return t.c_ospeed;
+}
+
+}  // namespace tsk

@@ -1,0 +1,224 @@
+#include "core/connection/serial_line.h"
+
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+
+#include "core/connection/serial_baud.h"
+#include "core/error.h"
+#include "core/user_interface.h"
+
+namespace tsk {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr auto kStep = std::chrono::milliseconds(1);
+constexpr int64_t kWriteMultiplierMs = 1;
+
+std::chrono::milliseconds Ms(uint64_t ms) { return std::chrono::milliseconds(static_cast<int64_t>(ms)); }
+
+speed_t StandardSpeed(uint32_t baud) {
+    struct Rate {
+        uint32_t baud;
+        speed_t code;
+    };
+    static constexpr Rate kRates[] = {
+        {50, B50},     {75, B75},     {110, B110},     {134, B134},     {150, B150},     {200, B200},
+        {300, B300},   {600, B600},   {1200, B1200},   {1800, B1800},   {2400, B2400},   {4800, B4800},
+        {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+    };
+    for (const Rate& r : kRates) {
+        if (r.baud == baud) return r.code;
+    }
+    return B0;
+}
+
+// Devices without modem lines (pseudo-terminals, some adapters) refuse these with ENOTTY or EINVAL;
+// the line then simply has no DTR/RTS to drive, which is no reason to fail.
+void SetModemLines(int fd, int bits, bool on) { ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bits); }
+
+// Waits for events on fd for at most one step, less when the deadline is nearer. Data wakes it at once.
+short WaitStep(int fd, short events, Clock::time_point deadline) {
+    const auto left = std::clamp<Clock::duration>(deadline - Clock::now(), Clock::duration::zero(), kStep);
+    const timespec ts{0, static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count())};
+    pollfd p{fd, events, 0};
+    return ppoll(&p, 1, &ts, nullptr) > 0 ? p.revents : 0;
+}
+
+bool HungUp(short revents, short wanted) {
+    return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (revents & wanted) == 0;
+}
+
+}  // namespace
+
+SerialLine::SerialLine() = default;
+SerialLine::~SerialLine() { Close(); }
+
+bool SerialLine::Open(const std::string& path, const SerialSettings& settings) {
+    Close();
+    fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) return false;
+    // TIOCEXCL keeps other programs out, but not one running as root; the advisory lock does.
+    if (!isatty(fd_) || flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        Close();
+        return false;
+    }
+    exclusive_ = ioctl(fd_, TIOCEXCL) == 0;
+    if (!Configure(settings)) {
+        Close();
+        return false;
+    }
+    return true;
+}
+
+bool SerialLine::Configure(const SerialSettings& s) {
+    if (s.baudRate == 0) return false;  // B0 would mean "hang up"
+    termios t{};
+    if (tcgetattr(fd_, &t) != 0) return false;
+    cfmakeraw(&t);
+    // Parity is generated and sent, but bytes are delivered as received: the frame check catches them.
+    t.c_iflag &= ~static_cast<tcflag_t>(INPCK | IXON | IXOFF | IXANY);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB | CRTSCTS);
+    t.c_cflag |= CS8 | CLOCAL | CREAD;
+    if (s.parity != kParityNone) t.c_cflag |= PARENB;
+    if (s.parity == kParityOdd) t.c_cflag |= PARODD;
+    if (s.stopBits == 2) t.c_cflag |= CSTOPB;
+    if (s.handshake == kHandshakeHard) t.c_cflag |= CRTSCTS;
+    // With O_NONBLOCK and VMIN 1 an empty queue reads as EAGAIN, so 0 can only mean a hang-up.
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    const speed_t speed = StandardSpeed(s.baudRate);
+    cfsetispeed(&t, speed != B0 ? speed : B9600);
+    cfsetospeed(&t, speed != B0 ? speed : B9600);
+    if (tcsetattr(fd_, TCSANOW, &t) != 0) return false;
+    if (speed == B0 && !SetArbitraryLineBaud(fd_, s.baudRate)) return false;
+
+    switch (s.handshake) {
+        case kHandshakeNone:
+            SetModemLines(fd_, TIOCM_DTR | TIOCM_RTS, false);
+            break;
+        case kHandshakeSupply:  // the interface draws its power from DTR and RTS
+            SetModemLines(fd_, TIOCM_DTR | TIOCM_RTS, true);
+            break;
+        case kHandshakeHard:  // RTS belongs to the driver's flow control
+            SetModemLines(fd_, TIOCM_DTR, true);
+            break;
+        case kHandshakeToggle:
+            ConfigureRtsToggle();
+            break;
+        default:
+            break;
+    }
+
+    // USB adapters otherwise hold received bytes back for their latency timer, which would stretch
+    // every inter-byte gap. Not every driver has the flag; that is fine.
+    serial_struct ss{};
+    if (ioctl(fd_, TIOCGSERIAL, &ss) == 0) {
+        ss.flags |= ASYNC_LOW_LATENCY;
+        ioctl(fd_, TIOCSSERIAL, &ss);
+    }
+    tcflush(fd_, TCIOFLUSH);
+    return true;
+}
+
+void SerialLine::ConfigureRtsToggle() {
+    // The driver's RS-485 mode switches RTS exactly around each frame; by hand we can only come close.
+    serial_rs485 found{};
+    if (ioctl(fd_, TIOCGRS485, &found) == 0) {
+        serial_rs485 wanted = found;
+        wanted.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+        wanted.flags &= ~static_cast<decltype(wanted.flags)>(SER_RS485_RTS_AFTER_SEND);
+        if (ioctl(fd_, TIOCSRS485, &wanted) == 0) {
+            savedRs485_ = std::make_unique<serial_rs485>(found);
+            return;
+        }
+    }
+    manualRtsToggle_ = true;
+    SetModemLines(fd_, TIOCM_RTS, false);
+}
+
+void SerialLine::Close() {
+    if (fd_ < 0) return;
+    if (savedRs485_) ioctl(fd_, TIOCSRS485, savedRs485_.get());
+    savedRs485_.reset();
+    // The exclusive flag belongs to the tty, not to this descriptor: drop it or it outlives us.
+    if (exclusive_) ioctl(fd_, TIOCNXCL);
+    ::close(fd_);
+    fd_ = -1;
+    exclusive_ = false;
+    manualRtsToggle_ = false;
+}
+
+int SerialLine::Read(uint8_t* buf, int max, const SerialTimeouts& t, unsigned timeoutMs) {
+    if (fd_ < 0 || max <= 0) return 0;
+    const uint64_t constant = std::max<uint64_t>(t.totalConstantMs, timeoutMs);
+    const auto totalEnd = Clock::now() + Ms(static_cast<uint64_t>(max) * t.multiplierMs + constant);
+    Clock::time_point lastByte;
+    int got = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd_, buf + got, static_cast<size_t>(max - got));
+        if (n > 0) {
+            got += static_cast<int>(n);
+            lastByte = Clock::now();
+            if (got == max) break;
+            continue;
+        }
+        if (n == 0) break;  // the far end hung up
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) break;  // EIO: the device is gone
+        auto end = totalEnd;
+        if (got > 0 && t.intervalMs != 0) end = std::min(end, lastByte + Ms(t.intervalMs));
+        if (Clock::now() >= end) break;
+        if (CheckAbort()) throw TError(kUserAbortText);
+        if (HungUp(WaitStep(fd_, POLLIN, end), POLLIN)) break;
+    }
+    return got;
+}
+
+int SerialLine::WriteAll(const uint8_t* buf, int len, const SerialTimeouts& t) {
+    const auto end = Clock::now() + Ms(static_cast<uint64_t>(len) * kWriteMultiplierMs + t.totalConstantMs);
+    int written = 0;
+    while (written < len) {
+        const ssize_t n = ::write(fd_, buf + written, static_cast<size_t>(len - written));
+        if (n > 0) {
+            written += static_cast<int>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || errno != EAGAIN) break;
+        if (Clock::now() >= end) break;
+        if (CheckAbort()) throw TError(kUserAbortText);
+        if (HungUp(WaitStep(fd_, POLLOUT, end), POLLOUT)) break;
+    }
+    return written;
+}
+
+int SerialLine::Write(const uint8_t* buf, int len, const SerialTimeouts& t) {
+    if (fd_ < 0 || len <= 0) return 0;
+    if (!manualRtsToggle_) return WriteAll(buf, len, t);
+    struct LowerRts {
+        int fd;
+        ~LowerRts() { SetModemLines(fd, TIOCM_RTS, false); }
+    } lower{fd_};
+    SetModemLines(fd_, TIOCM_RTS, true);
+    const int written = WriteAll(buf, len, t);
+    // Returns once the last bit has left the transmitter; a timed sleep would cut off a fast reply.
+    tcdrain(fd_);
+    return written;
+}
+
+void SerialLine::Purge() {
+    if (fd_ >= 0) tcflush(fd_, TCIOFLUSH);
+}
+
+}  // namespace tsk

@@ -1,0 +1,115 @@
+#include "core/connection/serial_settings.h"
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
+#include "core/connection/str_prm.h"
+#include "core/error.h"
+
+namespace tsk {
+namespace {
+
+constexpr std::array<std::string_view, 3> kParityNames = {"no", "odd", "even"};
+constexpr std::array<std::string_view, 4> kHandshakeNames = {"no", "supply", "hard", "togle"};
+
+template <size_t N>
+std::string NameOf(const std::array<std::string_view, N>& names, uint8_t code) {
+    return code < N ? std::string(names[code]) : std::string();
+}
+
+// Any word but the known ones means 0 (none).
+template <size_t N>
+uint8_t CodeOf(const std::array<std::string_view, N>& names, const std::string& name) {
+    for (size_t i = 1; i < N; ++i) {
+        if (names[i] == name) return static_cast<uint8_t>(i);
+    }
+    return 0;
+}
+
+template <size_t N>
+void WriteName(TStrPrm& prm, const std::array<std::string_view, N>& names, uint8_t code, uint8_t def) {
+    if (code == def) {
+        prm.SkipField();
+    } else if (code < N) {
+        prm.AddText(names[code]);
+    } else {
+        prm.AddNumber(code);
+    }
+}
+
+template <typename T>
+void WriteNumber(TStrPrm& prm, T value, T def) {
+    if (value == def) {
+        prm.SkipField();
+    } else {
+        prm.AddNumber(value);
+    }
+}
+
+}  // namespace
+
+SerialSettings ParseSerialSettings(std::string_view text, const SerialSettings& defaults) {
+    SerialSettings s = defaults;
+    TStrPrm prm(text);
+    prm.ReadByte(s.portNumber);
+    prm.ReadInt(s.baudRate);
+    std::string parity = NameOf(kParityNames, s.parity);
+    prm.ReadText(parity);
+    s.parity = CodeOf(kParityNames, parity);
+    std::string handshake = NameOf(kHandshakeNames, s.handshake);
+    prm.ReadText(handshake);
+    s.handshake = CodeOf(kHandshakeNames, handshake);
+    prm.ReadByte(s.stopBits);
+    prm.ReadInt(s.answerTimeout);
+    prm.ReadInt(s.byteInterval);
+    uint8_t echo = s.echoCheck;
+    prm.ReadByte(echo);
+    s.echoCheck = echo != 0 ? 1 : 0;
+
+    if (s.portNumber == 0 || s.baudRate < 100 || s.baudRate > 115200 || s.parity > 2 || s.handshake > 3 ||
+        (s.stopBits != 1 && s.stopBits != 2)) {
+        throw TError(kSerialSettingsErrorText);
+    }
+    return s;
+}
+
+std::string ComposeSerialSettings(const SerialSettings& s, const SerialSettings& d) {
+    TStrPrm prm;
+    WriteNumber(prm, s.portNumber, d.portNumber);
+    WriteNumber(prm, s.baudRate, d.baudRate);
+    WriteName(prm, kParityNames, s.parity, d.parity);
+    WriteName(prm, kHandshakeNames, s.handshake, d.handshake);
+    WriteNumber(prm, s.stopBits, d.stopBits);
+    WriteNumber(prm, s.answerTimeout, d.answerTimeout);
+    WriteNumber(prm, s.byteInterval, d.byteInterval);
+    WriteNumber<uint8_t>(prm, s.echoCheck != 0, d.echoCheck != 0);
+    return prm.Text();
+}
+
+int RxFifoFactor() { return 4; }
+
+uint32_t ByteIntervalMs(const SerialSettings& s) {
+    if (s.byteInterval != 0) return s.byteInterval;
+    const uint32_t baud = std::max<uint32_t>(s.baudRate, 1);
+    const uint32_t interval = (s.stopBits == 2 ? 11u : 10u) * 8000u / baud;
+    return std::clamp<uint32_t>(interval, 1, 500);
+}
+
+SerialTimeouts ComputeSerialTimeouts(const SerialSettings& s, int rxFifoFactor) {
+    // Records built without validation (the modem's) may carry any value: stay away from a zero divisor
+    // and from wrapping around.
+    const uint64_t baud = std::max<uint32_t>(s.baudRate, 1);
+    const uint64_t factor = rxFifoFactor == 1 ? 4 : static_cast<uint64_t>(std::max(rxFifoFactor, 0));
+    auto clamp32 = [](uint64_t v) {
+        return static_cast<uint32_t>(std::min<uint64_t>(v, std::numeric_limits<uint32_t>::max()));
+    };
+    SerialTimeouts t;
+    t.intervalMs = clamp32(ByteIntervalMs(s) * factor);
+    t.multiplierMs = clamp32(std::max<uint64_t>(10000 / baud, 1));
+    const uint64_t answer = s.answerTimeout != 0 ? s.answerTimeout : 2000;
+    t.totalConstantMs = clamp32(answer + 640000 / baud);
+    return t;
+}
+
+}  // namespace tsk

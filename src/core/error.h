@@ -1,0 +1,14 @@
+#pragma once
+// Errors carry the user-visible text (UTF-8). They are caught at the user-interface boundary only.
+#include <stdexcept>
+#include <string>
+
+namespace tsk {
+
+// The general error: transports, the exchange engine, files and settings raise it.
+class TError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace tsk

@@ -1,0 +1,13 @@
+#pragma once
+// Replacing a file so that a crash or a full disk leaves either the old content or the new, never half.
+#include <string>
+#include <string_view>
+
+namespace tsk {
+
+// Writes bytes to a temporary file beside path, flushes it to disk and renames it over path. The file keeps
+// its permission bits (a new one gets 0644). On failure path is untouched, no temporary file remains and
+// TError names the file.
+void AtomicSave(const std::string& path, std::string_view bytes);
+
+}  // namespace tsk

@@ -1,0 +1,114 @@
+#include "core/text/text_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+#include "core/error.h"
+#include "core/text/atomic_save.h"
+#include "core/text/cp1251.h"
+
+namespace tsk {
+namespace {
+
+class TFd {
+   public:
+    explicit TFd(int fd) : m_fd(fd) {}
+    ~TFd() {
+        if (m_fd >= 0) close(m_fd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const { return m_fd; }
+
+   private:
+    int m_fd;
+};
+
+[[noreturn]] void ThrowReadError(const std::string& path, int err) {
+    throw TError("Ошибка чтения файла " + path + ": " + std::generic_category().message(err));
+}
+
+// Splits the byte stream into lines as it arrives, so a damaged file is rejected before it fills memory.
+class TLineSplitter {
+   public:
+    explicit TLineSplitter(const std::string& path) : m_path(path) {}
+
+    void Feed(std::string_view chunk) {
+        if (std::memchr(chunk.data(), 0, chunk.size()))
+            throw TError("Файл " + m_path + " не является текстовым");
+        while (!chunk.empty()) {
+            const size_t lf = chunk.find('\n');
+            m_pending.append(chunk.substr(0, lf));
+            if (lf == std::string_view::npos) {
+                // One byte of slack: a CR here may still turn out to be part of the line end.
+                if (m_pending.size() > kMaxTextLineBytes + 1) ThrowTooLong();
+                return;
+            }
+            EndLine();
+            chunk.remove_prefix(lf + 1);
+        }
+    }
+
+    std::vector<std::string> Finish() {
+        // A final line end does not start another line.
+        if (!m_pending.empty()) EndLine();
+        return std::move(m_lines);
+    }
+
+   private:
+    void EndLine() {
+        if (!m_pending.empty() && m_pending.back() == '\r') m_pending.pop_back();
+        if (m_pending.size() > kMaxTextLineBytes) ThrowTooLong();
+        m_lines.push_back(Cp1251ToUtf8(m_pending));
+        m_pending.clear();
+    }
+    [[noreturn]] void ThrowTooLong() const { throw TError("Слишком длинная строка в файле " + m_path); }
+
+    const std::string& m_path;
+    std::string m_pending;
+    std::vector<std::string> m_lines;
+};
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ReadTextFileLinesIfExists(const std::string& path) {
+    TFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+        ThrowReadError(path, errno);
+    }
+    TLineSplitter splitter(path);
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = read(fd.Get(), buf, sizeof buf);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowReadError(path, errno);
+        }
+        splitter.Feed(std::string_view(buf, static_cast<size_t>(n)));
+    }
+    return splitter.Finish();
+}
+
+std::vector<std::string> ReadTextFileLines(const std::string& path) {
+    auto lines = ReadTextFileLinesIfExists(path);
+    if (!lines) throw TError("Файл не найден: " + path);
+    return std::move(*lines);
+}
+
+void WriteTextFileLines(const std::string& path, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += Utf8ToCp1251(line);
+        bytes += "\r\n";
+    }
+    AtomicSave(path, bytes);
+}
+
+}  // namespace tsk

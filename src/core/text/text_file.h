@@ -1,0 +1,23 @@
+#pragma once
+// The program's text files: CP1251 on disk with CR LF line ends, UTF-8 lines in memory.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tsk {
+
+// Longest line (CP1251 bytes, without its line end) a text file may hold; longer means a damaged file.
+inline constexpr size_t kMaxTextLineBytes = 64 * 1024;
+
+// Reads the file as UTF-8 lines. Accepts CR LF and LF line ends and a last line without one.
+// Raises TError when the file is missing or unreadable, holds NUL bytes, or has a line over the limit.
+std::vector<std::string> ReadTextFileLines(const std::string& path);
+
+// As ReadTextFileLines, but a missing file gives std::nullopt instead of an error.
+std::optional<std::vector<std::string>> ReadTextFileLinesIfExists(const std::string& path);
+
+// Writes the lines in CP1251, each ending in CR LF, replacing the file atomically (see AtomicSave).
+// Lines must not contain line breaks themselves.
+void WriteTextFileLines(const std::string& path, const std::vector<std::string>& lines);
+
+}  // namespace tsk

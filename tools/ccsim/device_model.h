@@ -1,0 +1,69 @@
+#pragma once
+// One simulated controller with the meter behind it: recognises the frames addressed to it and answers
+// them in the request's own layout.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ccsim/device_state.h"
+#include "core/protocol/frame.h"
+
+namespace ccsim {
+
+// Status bytes the device puts into its replies.
+enum Status : uint8_t {
+    kStatusOk = 0,
+    kStatusFunctionUnavailable = 1,
+    kStatusParameterUnavailable = 2,
+    kStatusArgumentUnavailable = 3,
+};
+
+// Command bytes. A read is 0x03 + 16 x phase; the phase does not select a different value here.
+inline constexpr uint8_t kReadCommand = 0x03;
+inline constexpr uint8_t kWriteCommand = 0x10;
+inline constexpr uint8_t kPasswordCommand = 0x1F;
+inline constexpr uint8_t kEndSessionCommand = 0x20;
+
+// The pre-command that points the next command at the controller itself: 0x03 and the access code.
+inline constexpr uint8_t kPreCommand[] = {0x03, 'M', 'I', 'R', 'O'};
+
+bool IsReadCommand(uint8_t command);
+bool IsPreCommand(const uint8_t* command, size_t n);
+
+class DeviceModel {
+public:
+    explicit DeviceModel(DeviceState state = FactoryState());
+
+    // Called after every accepted write with the new state; the state file is rewritten from here.
+    void SetOnChange(std::function<void(const DeviceState&)> onChange) { onChange_ = std::move(onChange); }
+    // Status answered to pre-commands; anything but 0 refuses them and leaves the meter addressed.
+    void SetPreCommandStatus(uint8_t status) { preCommandStatus_ = status; }
+
+    const DeviceState& State() const { return state_; }
+
+    bool IsAddressedToUs(const tsk::ParsedFrame& frame) const;
+
+    // The reply frame, or nullopt when the bytes are no frame or the frame is for another device.
+    std::optional<std::vector<uint8_t>> HandleFrame(const uint8_t* frame, size_t n);
+
+private:
+    struct Answer {
+        uint8_t status = kStatusOk;
+        std::vector<uint8_t> data;
+    };
+
+    Answer Execute(Target target, const uint8_t* command, size_t n);
+    Answer Read(Target target, const uint8_t* command, size_t n) const;
+    Answer Write(Target target, const uint8_t* command, size_t n);
+    std::vector<uint8_t> BuildReply(const tsk::ParsedFrame& request, const Answer& answer) const;
+
+    DeviceState state_;
+    uint8_t preCommandStatus_ = kStatusOk;
+    // Set by an accepted pre-command, used up by the command frame after it.
+    bool controllerNext_ = false;
+    std::function<void(const DeviceState&)> onChange_;
+};
+
+}  // namespace ccsim
