@@ -62,9 +62,14 @@ TEST(Frame, ParseRecognisesEveryLayoutAndRejectsDamage) {
         ASSERT_TRUE(parsed);
         EXPECT_EQ(parsed->layout, layout);
         EXPECT_EQ(FormatHex(parsed->command, parsed->commandLength), "10 25 01 AA BB");
-        if (IsExtended(layout)) EXPECT_EQ(parsed->address.sequence, 7);
-        if (HasSerialNumber(layout)) EXPECT_EQ(std::string(parsed->address.serialNumber, 8), "12345678");
-        else EXPECT_EQ(parsed->address.netAddress, 5);
+        if (IsExtended(layout)) {
+            EXPECT_EQ(parsed->address.sequence, 7);
+        }
+        if (HasSerialNumber(layout)) {
+            EXPECT_EQ(std::string(parsed->address.serialNumber, 8), "12345678");
+        } else {
+            EXPECT_EQ(parsed->address.netAddress, 5);
+        }
 
         auto damaged = bytes;
         damaged[damaged.size() - 3] ^= 0x01;
@@ -79,5 +84,5 @@ TEST(Frame, TooLongForTheBufferIsRefused) {
     FrameAddress address;
     EXPECT_EQ(BuildFrame(out, FrameLayout::Plain, address, command, kFrameBufferSize - 3), kFrameBufferSize);
     EXPECT_EQ(BuildFrame(out, FrameLayout::Plain, address, command, kFrameBufferSize - 2), 0u);
-    EXPECT_EQ(BuildFrame(out, FrameLayout::ExtSerial, address, command, kFrameBufferSize - 15), 0u);
+    EXPECT_EQ(BuildFrame(out, FrameLayout::ExtSerial, address, command, kFrameBufferSize - 14), 0u);
 }

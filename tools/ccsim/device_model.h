@@ -33,7 +33,7 @@ bool IsReadCommand(uint8_t command);
 bool IsPreCommand(const uint8_t* command, size_t n);
 
 class DeviceModel {
-public:
+   public:
     explicit DeviceModel(DeviceState state = FactoryState());
 
     // Called after every accepted write with the new state; the state file is rewritten from here.
@@ -48,7 +48,7 @@ public:
     // The reply frame, or nullopt when the bytes are no frame or the frame is for another device.
     std::optional<std::vector<uint8_t>> HandleFrame(const uint8_t* frame, size_t n);
 
-private:
+   private:
     struct Answer {
         uint8_t status = kStatusOk;
         std::vector<uint8_t> data;

@@ -107,15 +107,22 @@ Transmission ApplyFault(const Fault& fault, const uint8_t* request, size_t reque
 
     switch (fault.kind) {
         case FaultKind::None:
-        case FaultKind::Delay: break;
-        case FaultKind::NoReply: return out;
-        case FaultKind::BadCrc: reply.back() ^= 0x01; break;
-        case FaultKind::Echo: reply.assign(request, request + requestLength); break;
+        case FaultKind::Delay:
+            break;
+        case FaultKind::NoReply:
+            return out;
+        case FaultKind::BadCrc:
+            reply.back() ^= 0x01;
+            break;
+        case FaultKind::Echo:
+            reply.assign(request, request + requestLength);
+            break;
         case FaultKind::Split: {
             const size_t pieces = std::min<size_t>(fault.arg, reply.size());
             for (size_t k = 0; k < pieces; ++k) {
-                out.pieces.emplace_back(reply.begin() + static_cast<ptrdiff_t>(k * reply.size() / pieces),
-                                        reply.begin() + static_cast<ptrdiff_t>((k + 1) * reply.size() / pieces));
+                out.pieces.emplace_back(
+                    reply.begin() + static_cast<ptrdiff_t>(k * reply.size() / pieces),
+                    reply.begin() + static_cast<ptrdiff_t>((k + 1) * reply.size() / pieces));
             }
             out.gapMs = fault.arg2;
             return out;
@@ -140,7 +147,9 @@ Transmission ApplyFault(const Fault& fault, const uint8_t* request, size_t reque
                 resign();
             }
             break;
-        case FaultKind::Garbage: reply = Noise(fault.arg); break;
+        case FaultKind::Garbage:
+            reply = Noise(fault.arg);
+            break;
         case FaultKind::Long:
             if (reply.size() < fault.arg) {
                 const std::vector<uint8_t> filler = Noise(fault.arg - reply.size());
@@ -159,7 +168,9 @@ Transmission ApplyFault(const Fault& fault, const uint8_t* request, size_t reque
                 resign();
             }
             break;
-        case FaultKind::Short: reply.resize(std::min<size_t>(fault.arg, reply.size())); break;
+        case FaultKind::Short:
+            reply.resize(std::min<size_t>(fault.arg, reply.size()));
+            break;
     }
     if (fault.kind == FaultKind::Delay) out.delayMs = fault.arg;
     if (!reply.empty()) out.pieces.push_back(std::move(reply));
@@ -171,7 +182,8 @@ FaultQueue FaultQueue::Parse(std::string_view list) {
     if (Trim(list).empty()) return queue;
     for (const std::string_view rawItem : SplitOn(list, ',')) {
         const std::string_view item = Trim(rawItem);
-        if (item.empty()) throw std::invalid_argument("empty item in fault list \"" + std::string(list) + "\"");
+        if (item.empty())
+            throw std::invalid_argument("empty item in fault list \"" + std::string(list) + "\"");
         if (!queue.items_.empty() && queue.items_.back().forever) {
             Bad(item, "never reached: the item before it repeats for ever");
         }
@@ -185,7 +197,8 @@ FaultQueue FaultQueue::Parse(std::string_view list) {
                 parsed.forever = true;
             } else {
                 const auto n = ParseUnsigned(count, kMaxRepeats);
-                if (!n || *n == 0) Bad(item, "repeat count must be 1.." + std::to_string(kMaxRepeats) + " or empty");
+                if (!n || *n == 0)
+                    Bad(item, "repeat count must be 1.." + std::to_string(kMaxRepeats) + " or empty");
                 parsed.remaining = *n;
             }
         }

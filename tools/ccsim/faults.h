@@ -55,7 +55,7 @@ Transmission ApplyFault(const Fault& fault, const uint8_t* request, size_t reque
                         std::vector<uint8_t> reply);
 
 class FaultQueue {
-public:
+   public:
     FaultQueue() = default;  // no faults
 
     // Raises std::invalid_argument naming the bad item.
@@ -64,7 +64,7 @@ public:
     // The fault for the next frame addressed to the device.
     Fault Next();
 
-private:
+   private:
     struct Item {
         Fault fault;
         uint32_t remaining = 1;

@@ -7,9 +7,6 @@
 
 namespace ccsim {
 
-// The rate of a termios speed code (B9600 -> 9600); 0 for B0 and codes this table does not know.
-uint32_t BaudOf(speed_t code);
-
 // Start bit, data bits, parity bit when enabled, one or two stop bits.
 unsigned BitsPerCharacter(const termios& settings);
 

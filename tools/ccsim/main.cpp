@@ -1,1 +1,109 @@
-int main() { return 0; }
+// ccsim: the controller simulator on a pseudo-terminal. See UsageText() for the command line.
+#include <signal.h>
+
+#include <exception>
+#include <iostream>
+#include <stdexcept>
+
+#include "ccsim/device_model.h"
+#include "ccsim/options.h"
+#include "ccsim/pty_line.h"
+#include "ccsim/responder.h"
+#include "ccsim/state_file.h"
+#include "ccsim/stop_source.h"
+
+namespace {
+
+ccsim::StopSource* stopSource = nullptr;
+
+extern "C" void OnStopSignal(int) {
+    if (stopSource) stopSource->Request();
+}
+
+void SetSignalHandlers() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+// A stop signal that arrives while we are already shutting down stays pending instead of killing us.
+void BlockStopSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGINT);
+    sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+ccsim::DeviceState InitialState(const ccsim::Options& options) {
+    ccsim::DeviceState state = ccsim::FactoryState();
+    if (!options.statePath.empty()) {
+        if (auto loaded = ccsim::LoadStateFile(options.statePath, std::cerr)) state = std::move(*loaded);
+    }
+    if (options.address) state.identity.netAddress = *options.address;
+    if (options.serial) state.identity.serialNumber = *options.serial;
+    return state;
+}
+
+int Serve(ccsim::Options options) {
+    ccsim::StopSource stop;
+    stopSource = &stop;
+    SetSignalHandlers();
+
+    ccsim::DeviceModel device(InitialState(options));
+    device.SetPreCommandStatus(options.preCommandStatus);
+    if (!options.statePath.empty()) {
+        device.SetOnChange([path = options.statePath](const ccsim::DeviceState& state) {
+            // A full disk must not take the device off the line; the write itself was accepted.
+            try {
+                ccsim::SaveStateFile(path, state);
+            } catch (const std::exception& e) {
+                std::cerr << "ccsim: " << e.what() << "\n";
+            }
+        });
+    }
+    std::ostream* log = options.verbose ? &std::cerr : nullptr;
+    ccsim::Responder responder(device, std::move(options.faults), log);
+    ccsim::PtyLineOptions lineOptions;
+    lineOptions.baud = options.baud;
+    lineOptions.parityBit = options.parity;
+    lineOptions.linkPath = options.linkPath;
+    lineOptions.echoLine = options.echoLine;
+    lineOptions.loopback = options.loopback;
+    lineOptions.log = log;
+    ccsim::PtyLine line(lineOptions);
+
+    std::cout << line.SlavePath() << std::endl;
+    line.Run(options.loopback ? nullptr : &responder, stop);
+
+    BlockStopSignals();
+    stopSource = nullptr;
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ccsim::Options options;
+    try {
+        options = ccsim::ParseOptions(argc, argv);
+    } catch (const std::invalid_argument& e) {
+        std::cerr << "ccsim: " << e.what() << "\n(ccsim --help shows the usage)\n";
+        return 1;
+    }
+    if (options.help) {
+        std::cout << ccsim::UsageText();
+        return 0;
+    }
+    try {
+        return Serve(std::move(options));
+    } catch (const std::exception& e) {
+        BlockStopSignals();
+        stopSource = nullptr;
+        std::cerr << "ccsim: " << e.what() << "\n";
+        return 2;
+    }
+}

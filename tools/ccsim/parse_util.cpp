@@ -12,35 +12,6 @@ std::optional<uint32_t> ParseUnsigned(std::string_view text, uint32_t max) {
     return value;
 }
 
-std::string FormatHex(const uint8_t* bytes, size_t n) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(n * 3);
-    for (size_t i = 0; i < n; ++i) {
-        if (i > 0) out += ' ';
-        out += kDigits[bytes[i] >> 4];
-        out += kDigits[bytes[i] & 0x0F];
-    }
-    return out;
-}
-
-std::optional<std::vector<uint8_t>> ParseHexBytes(std::string_view text) {
-    std::vector<uint8_t> bytes;
-    size_t pos = 0;
-    while (true) {
-        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
-        if (pos == text.size()) return bytes;
-        size_t end = pos;
-        while (end < text.size() && text[end] != ' ' && text[end] != '\t') ++end;
-        const std::string_view word = text.substr(pos, end - pos);
-        uint8_t value = 0;
-        const auto [last, err] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
-        if (word.size() != 2 || err != std::errc() || last != word.data() + word.size()) return std::nullopt;
-        bytes.push_back(value);
-        pos = end;
-    }
-}
-
 std::string_view Trim(std::string_view text) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
     while (!text.empty() && blank(text.front())) text.remove_prefix(1);

@@ -2,12 +2,12 @@
 
 #include <ostream>
 
-#include "ccsim/parse_util.h"
+#include "core/hex.h"
 
 namespace ccsim {
 
 std::optional<Transmission> Responder::Respond(const uint8_t* frame, size_t n) {
-    if (log_) *log_ << "rx " << FormatHex(frame, n) << "\n";
+    if (log_) *log_ << "rx " << tsk::FormatHex(frame, n) << "\n";
     auto reply = device_.HandleFrame(frame, n);
     if (!reply) {
         if (log_) *log_ << "   not addressed to this device\n";
@@ -20,7 +20,8 @@ std::optional<Transmission> Responder::Respond(const uint8_t* frame, size_t n) {
         if (out.pieces.empty()) {
             *log_ << "tx (nothing)" << note << "\n";
         } else {
-            *log_ << "tx " << FormatHex(out.Bytes()) << note << "\n";
+            const std::vector<uint8_t> bytes = out.Bytes();
+            *log_ << "tx " << tsk::FormatHex(bytes.data(), bytes.size()) << note << "\n";
         }
     }
     return out;

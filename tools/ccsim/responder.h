@@ -12,7 +12,7 @@
 namespace ccsim {
 
 class Responder {
-public:
+   public:
     // log: where --verbose writes each frame in and out; nullptr for silence.
     Responder(DeviceModel& device, FaultQueue faults, std::ostream* log = nullptr)
         : device_(device), faults_(std::move(faults)), log_(log) {}
@@ -20,7 +20,7 @@ public:
     // nullopt: not a frame for this device. Otherwise what to send back (possibly nothing, by a fault).
     std::optional<Transmission> Respond(const uint8_t* frame, size_t n);
 
-private:
+   private:
     DeviceModel& device_;
     FaultQueue faults_;
     std::ostream* log_;

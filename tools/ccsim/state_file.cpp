@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "ccsim/parse_util.h"
+#include "core/hex.h"
 #include "core/text/atomic_save.h"
 #include "core/text/text_file.h"
 
@@ -50,9 +51,10 @@ std::string ApplyLine(std::string_view line, DeviceState& state) {
     const auto parameter = ParseUnsigned(words[1], 255);
     const auto index = ParseUnsigned(words[2], 255);
     if (!parameter || !index) return "parameter and index must be 0..255";
-    const auto bytes = ParseHexBytes(value);
+    const auto bytes = tsk::ParseHexBytes(value);
     if (!bytes) return "value must be hex bytes such as 30 35 31 32";
-    if (bytes->size() > kMaxValueLength) return "value longer than " + std::to_string(kMaxValueLength) + " bytes";
+    if (bytes->size() > kMaxValueLength)
+        return "value longer than " + std::to_string(kMaxValueLength) + " bytes";
     const Target target = words[0] == "controller" ? Target::Controller : Target::Meter;
     state.parameters[{target, static_cast<uint8_t>(*parameter), static_cast<uint8_t>(*index)}] = *bytes;
     return {};
@@ -72,11 +74,13 @@ StateText ParseStateText(const std::vector<std::string>& lines) {
 std::string FormatStateText(const DeviceState& state) {
     std::string text = "# ccsim device state: target parameter index = value bytes (hex)\n";
     text += "address = " + std::to_string(state.identity.netAddress) + "\n";
-    text += "serial = " + std::string(state.identity.serialNumber.begin(), state.identity.serialNumber.end()) + "\n";
+    text +=
+        "serial = " + std::string(state.identity.serialNumber.begin(), state.identity.serialNumber.end()) +
+        "\n";
     for (const auto& [key, value] : state.parameters) {
         text += std::string(TargetName(key.target)) + " " + std::to_string(key.parameter) + " " +
                 std::to_string(key.index) + " =";
-        if (!value.empty()) text += " " + FormatHex(value);
+        if (!value.empty()) text += " " + tsk::FormatHex(value.data(), value.size());
         text += "\n";
     }
     return text;

@@ -21,7 +21,7 @@ struct StateProblem {
 };
 
 struct StateText {
-    DeviceState state;  // starts from the default identity and no parameters
+    DeviceState state;                   // starts from the default identity and no parameters
     std::vector<StateProblem> problems;  // the lines named here were skipped
 };
 

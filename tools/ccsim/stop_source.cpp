@@ -12,7 +12,8 @@ namespace ccsim {
 
 StopSource::StopSource() {
     int fds[2];
-    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) throw tsk::TError(std::string("pipe: ") + std::strerror(errno));
+    if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
+        throw tsk::TError(std::string("pipe: ") + std::strerror(errno));
     readFd_ = fds[0];
     writeFd_ = fds[1];
 }

@@ -6,7 +6,7 @@
 namespace ccsim {
 
 class StopSource {
-public:
+   public:
     StopSource();  // raises tsk::TError when no pipe can be made
     ~StopSource();
     StopSource(const StopSource&) = delete;
@@ -17,7 +17,7 @@ public:
     // Becomes readable once Request() was called.
     int Fd() const noexcept { return readFd_; }
 
-private:
+   private:
     std::atomic<bool> requested_{false};
     int readFd_ = -1;
     int writeFd_ = -1;

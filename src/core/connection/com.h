@@ -12,7 +12,7 @@ namespace tsk {
 inline constexpr const char* kPortOpenErrorText = "Ошибка открытия порта:";
 
 class TCom : public TPort {
-public:
+   public:
     // Parses and validates a parameter text against the type's defaults (TError on invalid values).
     TCom(std::string_view params, const SerialSettings& defaults);
     // Takes a complete record as it is, without validation.
@@ -36,17 +36,17 @@ public:
     // The time limits in force while open.
     const SerialTimeouts& Timeouts() const { return timeouts_; }
 
-protected:
+   protected:
     SerialSettings settings_;
 
-private:
+   private:
     SerialLine line_;
     SerialTimeouts timeouts_;
 };
 
 // A line that echoes every byte sent (M-Bus, current loop): echo check on by default, and no handshake.
 class TComWithEcho : public TCom {
-public:
+   public:
     explicit TComWithEcho(std::string_view params);
     static SerialSettings Defaults();
 };

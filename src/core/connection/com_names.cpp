@@ -63,7 +63,8 @@ std::string ReadFirstLine(const fs::path& file) {
     std::ifstream in(file);
     std::string line;
     std::getline(in, line);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\t')) line.pop_back();
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\r' || line.back() == '\t'))
+        line.pop_back();
     return line;
 }
 
@@ -158,7 +159,8 @@ std::vector<std::string> EnumerateComPortNames() { return EnumerateComPortNames(
 
 std::vector<std::string> EnumerateComPortNames(const ComNamingRoots& roots) {
     std::vector<std::string> names;
-    for (const ComPortEntry& entry : EnumerateComPorts(roots)) names.push_back("COM" + std::to_string(entry.number));
+    for (const ComPortEntry& entry : EnumerateComPorts(roots))
+        names.push_back("COM" + std::to_string(entry.number));
     return names;
 }
 

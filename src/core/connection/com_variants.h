@@ -8,7 +8,7 @@
 namespace tsk {
 
 class TRS232 : public TCom {
-public:
+   public:
     explicit TRS232(std::string_view params);
     // A complete record, taken as it is (the dial-up modem reaches its modem this way).
     explicit TRS232(const SerialSettings& settings) : TCom(settings) {}
@@ -19,7 +19,7 @@ public:
 
 // Optical probe powered from DTR and RTS: 2400 baud, even parity, 1 stop bit are fixed.
 class TOpto : public TCom {
-public:
+   public:
     explicit TOpto(std::string_view params);
     static SerialSettings Defaults();
     PortKind Kind() const override { return PortKind::Opto; }
@@ -28,7 +28,7 @@ public:
 
 // RS-485 adapter powered from the line.
 class TRS485 : public TCom {
-public:
+   public:
     explicit TRS485(std::string_view params);
     static SerialSettings Defaults();
     PortKind Kind() const override { return PortKind::RS485; }
@@ -36,20 +36,20 @@ public:
 };
 
 class TMBUS : public TComWithEcho {
-public:
+   public:
     using TComWithEcho::TComWithEcho;
     PortKind Kind() const override { return PortKind::MBUS; }
 };
 
 class TCL : public TComWithEcho {
-public:
+   public:
     using TComWithEcho::TComWithEcho;
     PortKind Kind() const override { return PortKind::CL; }
 };
 
 // Power-line modem: slow, with longer time limits and short blocks.
 class TPLCModem : public TCom {
-public:
+   public:
     explicit TPLCModem(std::string_view params);
     static SerialSettings Defaults();
     PortKind Kind() const override { return PortKind::PLCModem; }

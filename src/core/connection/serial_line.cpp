@@ -33,8 +33,8 @@ speed_t StandardSpeed(uint32_t baud) {
         speed_t code;
     };
     static constexpr Rate kRates[] = {
-        {50, B50},     {75, B75},     {110, B110},     {134, B134},     {150, B150},     {200, B200},
-        {300, B300},   {600, B600},   {1200, B1200},   {1800, B1800},   {2400, B2400},   {4800, B4800},
+        {50, B50},     {75, B75},       {110, B110},     {134, B134},     {150, B150},       {200, B200},
+        {300, B300},   {600, B600},     {1200, B1200},   {1800, B1800},   {2400, B2400},     {4800, B4800},
         {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
     };
     for (const Rate& r : kRates) {
@@ -50,7 +50,8 @@ void SetModemLines(int fd, int bits, bool on) { ioctl(fd, on ? TIOCMBIS : TIOCMB
 // Waits for events on fd for at most one step, less when the deadline is nearer. Data wakes it at once.
 short WaitStep(int fd, short events, Clock::time_point deadline) {
     const auto left = std::clamp<Clock::duration>(deadline - Clock::now(), Clock::duration::zero(), kStep);
-    const timespec ts{0, static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count())};
+    const timespec ts{0,
+                      static_cast<long>(std::chrono::duration_cast<std::chrono::nanoseconds>(left).count())};
     pollfd p{fd, events, 0};
     return ppoll(&p, 1, &ts, nullptr) > 0 ? p.revents : 0;
 }

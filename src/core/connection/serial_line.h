@@ -12,7 +12,7 @@ struct serial_rs485;
 namespace tsk {
 
 class SerialLine {
-public:
+   public:
     SerialLine();
     ~SerialLine();
     SerialLine(const SerialLine&) = delete;
@@ -39,7 +39,7 @@ public:
     // Discards whatever is pending in both directions.
     void Purge();
 
-private:
+   private:
     bool Configure(const SerialSettings& settings);
     void ConfigureRtsToggle();
     int WriteAll(const uint8_t* buf, int len, const SerialTimeouts& t);

@@ -7,14 +7,14 @@
 namespace tsk {
 
 struct SerialSettings {
-    uint8_t portNumber = 0;     // n of "COM"n, 1..255
-    uint32_t baudRate = 0;      // 100..115200
-    uint8_t parity = 0;         // 0 none, 1 odd, 2 even
-    uint8_t handshake = 0;      // 0 none, 1 supply, 2 hardware, 3 RTS toggle
-    uint8_t stopBits = 0;       // 1 or 2
-    uint32_t answerTimeout = 0; // ms added to the total read time; 0 = 2000
-    uint32_t byteInterval = 0;  // ms of silence that end a reply; 0 = computed from the baud rate
-    uint8_t echoCheck = 0;      // non-zero: the line echoes every byte sent and Write verifies it
+    uint8_t portNumber = 0;      // n of "COM"n, 1..255
+    uint32_t baudRate = 0;       // 100..115200
+    uint8_t parity = 0;          // 0 none, 1 odd, 2 even
+    uint8_t handshake = 0;       // 0 none, 1 supply, 2 hardware, 3 RTS toggle
+    uint8_t stopBits = 0;        // 1 or 2
+    uint32_t answerTimeout = 0;  // ms added to the total read time; 0 = 2000
+    uint32_t byteInterval = 0;   // ms of silence that end a reply; 0 = computed from the baud rate
+    uint8_t echoCheck = 0;       // non-zero: the line echoes every byte sent and Write verifies it
 
     friend bool operator==(const SerialSettings&, const SerialSettings&) = default;
 };

@@ -8,7 +8,7 @@
 namespace tsk {
 
 class TStrPrm {
-public:
+   public:
     TStrPrm() = default;
     explicit TStrPrm(std::string_view text) : text_(text) {}
 
@@ -35,7 +35,7 @@ public:
     // The accumulated text (while writing) or what is left of it (while reading).
     const std::string& Text() const { return text_; }
 
-private:
+   private:
     // The next field as a number; false when missing, empty or not a decimal integer.
     bool NextNumber(int64_t& value);
     void FlushPending();

@@ -1,0 +1,108 @@
+#include "ccsim/options.h"
+
+#include <stdexcept>
+#include <string_view>
+
+#include "ccsim/parse_util.h"
+
+namespace ccsim {
+
+std::string UsageText() {
+    return "usage: ccsim [--state FILE] [--address N] [--serial SSSSSSSS] [--baud N] [--parity] [--link "
+           "PATH]\n"
+           "             [--echo-line] [--loopback] [--faults LIST] [--precommand-status N] [--verbose]\n"
+           "\n"
+           "Simulates the controller with a meter behind it on a pseudo-terminal. The first line on "
+           "standard\n"
+           "output is the terminal's path; the simulator runs until SIGTERM or SIGINT.\n"
+           "\n"
+           "  --state FILE            parameter store, loaded at start if present, rewritten after each "
+           "write\n"
+           "  --address N             network address 0..255 (default 5)\n"
+           "  --serial SSSSSSSS       serial number, 8 characters (default 12345678)\n"
+           "  --baud N                pace replies at N baud (0: no pacing; default: the client's setting)\n"
+           "  --parity                count a parity bit in every character (a pseudo-terminal hides it)\n"
+           "  --link PATH             also make PATH a symbolic link to the terminal\n"
+           "  --echo-line             the line echoes every byte it receives, before the reply\n"
+           "  --loopback              the line returns every byte; no device answers\n"
+           "  --faults LIST           faults for successive frames: KIND[:ARG[:ARG]][*N],... (*: for ever)\n"
+           "                          none no-reply bad-crc echo split:PIECES:GAPMS delay:MS wrong-param\n"
+           "                          cmd-bit7 status:N garbage:N long:N wrong-seq wrong-length short:N\n"
+           "  --precommand-status N   answer pre-commands with status N (refused unless 0)\n"
+           "  --verbose               log every frame received and sent on standard error\n"
+           "  --help                  this text\n"
+           "\n"
+           "Exit status: 0 after a stop signal, 1 for a usage error, 2 when the line cannot be set up.\n";
+}
+
+Options ParseOptions(int argc, const char* const* argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::optional<std::string_view> inlineValue;
+        if (const size_t eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            inlineValue = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+        }
+        const auto value = [&]() -> std::string_view {
+            if (inlineValue) return *inlineValue;
+            if (i + 1 >= argc) throw std::invalid_argument(std::string(arg) + " needs a value");
+            return argv[++i];
+        };
+        const auto number = [&](uint32_t max) {
+            const std::string_view text = value();
+            const auto n = ParseUnsigned(text, max);
+            if (!n) {
+                throw std::invalid_argument(std::string(arg) + ": \"" + std::string(text) +
+                                            "\" is not a number 0.." + std::to_string(max));
+            }
+            return *n;
+        };
+        const auto flag = [&]() {
+            if (inlineValue) throw std::invalid_argument(std::string(arg) + " takes no value");
+            return true;
+        };
+
+        if (arg == "--state") {
+            options.statePath = value();
+            if (options.statePath.empty()) throw std::invalid_argument("--state needs a file name");
+        } else if (arg == "--address") {
+            options.address = static_cast<uint8_t>(number(255));
+        } else if (arg == "--serial") {
+            const std::string_view serial = value();
+            if (!IsValidSerialNumber(serial)) {
+                throw std::invalid_argument("--serial: \"" + std::string(serial) +
+                                            "\" is not 8 printable characters without '?'");
+            }
+            options.serial = ToSerialNumber(serial);
+        } else if (arg == "--baud") {
+            options.baud = number(4000000);
+        } else if (arg == "--parity") {
+            options.parity = flag();
+        } else if (arg == "--link") {
+            options.linkPath = value();
+            if (options.linkPath.empty()) throw std::invalid_argument("--link needs a path");
+        } else if (arg == "--echo-line") {
+            options.echoLine = flag();
+        } else if (arg == "--loopback") {
+            options.loopback = flag();
+        } else if (arg == "--faults") {
+            try {
+                options.faults = FaultQueue::Parse(value());
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument(std::string("--faults: ") + e.what());
+            }
+        } else if (arg == "--precommand-status") {
+            options.preCommandStatus = static_cast<uint8_t>(number(255));
+        } else if (arg == "--verbose") {
+            options.verbose = flag();
+        } else if (arg == "--help" || arg == "-h") {
+            options.help = flag();
+        } else {
+            throw std::invalid_argument("unknown argument \"" + std::string(argv[i]) + "\"");
+        }
+    }
+    return options;
+}
+
+}  // namespace ccsim

@@ -1,0 +1,32 @@
+#pragma once
+// The ccsim command line.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "ccsim/device_state.h"
+#include "ccsim/faults.h"
+
+namespace ccsim {
+
+struct Options {
+    std::string statePath;
+    std::optional<uint8_t> address;      // overrides the state file's
+    std::optional<SerialNumber> serial;  // overrides the state file's
+    std::optional<uint32_t> baud;        // nullopt: the client's line settings; 0: no pacing
+    bool parity = false;                 // count a parity bit the pseudo-terminal cannot show
+    std::string linkPath;
+    bool echoLine = false;
+    bool loopback = false;
+    FaultQueue faults;
+    uint8_t preCommandStatus = 0;
+    bool verbose = false;
+    bool help = false;
+};
+
+// Raises std::invalid_argument with a message for the user on any usage error.
+Options ParseOptions(int argc, const char* const* argv);
+
+std::string UsageText();
+
+}  // namespace ccsim

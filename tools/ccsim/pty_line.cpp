@@ -1,0 +1,230 @@
+#include "ccsim/pty_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ostream>
+
+#include "ccsim/line_timing.h"
+#include "ccsim/responder.h"
+#include "ccsim/stop_source.h"
+#include "core/connection/serial_baud.h"
+#include "core/error.h"
+#include "core/hex.h"
+#include "core/protocol/frame.h"
+
+namespace ccsim {
+namespace {
+
+constexpr int64_t kNsPerMs = 1000000;
+// Shortest silence that ends a frame, however fast the line.
+constexpr int64_t kMinSilenceNs = 20 * kNsPerMs;
+// While nobody holds the slave open, look again this often instead of spinning on the hang-up.
+constexpr int kIdleRetryMs = 50;
+// A client that reads nothing for this long loses the rest of what we send.
+constexpr int kWriteStallMs = 2000;
+
+[[noreturn]] void ThrowErrno(const std::string& what) {
+    throw tsk::TError(what + ": " + std::strerror(errno));
+}
+
+int64_t NowNs() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// False when a stop was requested before the time came.
+bool SleepUntil(int64_t ns, const StopSource& stop) {
+    const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    while (!stop.Requested()) {
+        const int rc = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+        if (rc == 0) return true;
+        if (rc != EINTR) return true;
+    }
+    return false;
+}
+
+// Waits up to timeoutMs for the stop request; true when it came.
+bool WaitForStop(const StopSource& stop, int timeoutMs) {
+    pollfd fd{stop.Fd(), POLLIN, 0};
+    return poll(&fd, 1, timeoutMs) > 0 || stop.Requested();
+}
+
+}  // namespace
+
+PtyLine::PtyLine(PtyLineOptions options) : options_(std::move(options)) {
+    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) ThrowErrno("openpty");
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+
+    char name[PATH_MAX];
+    if (ptsname_r(master_, name, sizeof name) != 0) ThrowErrno("ptsname");
+    slavePath_ = name;
+
+    // A serial port carries bytes untouched until the client says otherwise.
+    termios settings{};
+    if (tcgetattr(slave_, &settings) != 0) ThrowErrno("tcgetattr " + slavePath_);
+    cfmakeraw(&settings);
+    if (tcsetattr(slave_, TCSANOW, &settings) != 0) ThrowErrno("tcsetattr " + slavePath_);
+
+    if (!options_.linkPath.empty()) {
+        struct stat st {};
+        if (lstat(options_.linkPath.c_str(), &st) == 0) {
+            if (!S_ISLNK(st.st_mode)) {
+                throw tsk::TError(options_.linkPath + " exists and is not a symbolic link; not replacing it");
+            }
+            if (unlink(options_.linkPath.c_str()) != 0) ThrowErrno("unlink " + options_.linkPath);
+        }
+        if (symlink(slavePath_.c_str(), options_.linkPath.c_str()) != 0)
+            ThrowErrno("symlink " + options_.linkPath);
+        linkMade_ = true;
+    }
+}
+
+PtyLine::~PtyLine() {
+    if (linkMade_) {
+        // Only our own link: another simulator may have taken the name over since.
+        char target[PATH_MAX];
+        const ssize_t n = readlink(options_.linkPath.c_str(), target, sizeof target - 1);
+        if (n >= 0 && std::string(target, static_cast<size_t>(n)) == slavePath_)
+            unlink(options_.linkPath.c_str());
+    }
+    close(slave_);
+    close(master_);
+}
+
+int64_t PtyLine::CharacterTimeNs() const {
+    // The master reports the slave's settings: the client's rate and stop bits. The pty driver forces
+    // 8 data bits and clears PARENB, so a parity bit has to be asked for on our command line.
+    termios settings{};
+    if (tcgetattr(master_, &settings) != 0) {
+        settings = {};
+        settings.c_cflag = CS8;
+    }
+    if (options_.parityBit) settings.c_cflag |= PARENB;
+    // LineBaud also knows rates set outside the fixed B-constants.
+    const uint32_t baud = options_.baud ? *options_.baud : tsk::LineBaud(master_);
+    return ccsim::CharacterTimeNs(baud, BitsPerCharacter(settings));
+}
+
+int64_t PtyLine::SilenceNs() const { return std::max(kMinSilenceNs, 4 * CharacterTimeNs()); }
+
+void PtyLine::DropBuffer(const char* why) {
+    if (options_.log)
+        *options_.log << "   " << why << ": " << tsk::FormatHex(buffer_.data(), buffer_.size()) << "\n";
+    buffer_.clear();
+}
+
+void PtyLine::Run(Responder* responder, const StopSource& stop) {
+    while (!stop.Requested()) {
+        int timeoutMs = -1;
+        if (!buffer_.empty()) {
+            const int64_t left = lastByteNs_ + SilenceNs() - NowNs();
+            if (left <= 0) {
+                DropBuffer("noise dropped");
+                continue;
+            }
+            timeoutMs = static_cast<int>((left + kNsPerMs - 1) / kNsPerMs);
+        }
+
+        pollfd fds[2] = {{master_, POLLIN, 0}, {stop.Fd(), POLLIN, 0}};
+        const int ready = poll(fds, 2, timeoutMs);
+        if (ready < 0) {
+            if (errno == EINTR) continue;
+            ThrowErrno("poll");
+        }
+        if (fds[1].revents != 0) break;
+        if (ready == 0) continue;  // silence: the deadline is checked above
+
+        if (fds[0].revents & POLLIN) {
+            uint8_t chunk[kMaxReceiveBytes];
+            const ssize_t got = read(master_, chunk, sizeof chunk);
+            if (got > 0) {
+                OnBytes(chunk, static_cast<size_t>(got), NowNs(), responder, stop);
+                continue;
+            }
+            if (got < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        }
+        // Hang-up or EIO: no one holds the slave open. Wait for the client to come back without spinning.
+        if (WaitForStop(stop, kIdleRetryMs)) break;
+    }
+}
+
+void PtyLine::OnBytes(const uint8_t* bytes, size_t n, int64_t nowNs, Responder* responder,
+                      const StopSource& stop) {
+    if (options_.loopback) {
+        WriteAll(bytes, n, stop);
+        return;
+    }
+    if (options_.echoLine) WriteAll(bytes, n, stop);
+
+    if (buffer_.empty()) firstByteNs_ = nowNs;
+    lastByteNs_ = nowNs;
+    buffer_.insert(buffer_.end(), bytes, bytes + n);
+    if (buffer_.size() > kMaxReceiveBytes) {
+        DropBuffer("overlong input dropped");
+        return;
+    }
+    if (!tsk::ParseFrame(buffer_.data(), buffer_.size())) return;
+
+    const std::vector<uint8_t> request = std::move(buffer_);
+    buffer_.clear();
+    if (!responder) return;
+    const auto tx = responder->Respond(request.data(), request.size());
+    if (tx) Send(*tx, firstByteNs_, request.size(), stop);
+}
+
+void PtyLine::Send(const Transmission& tx, int64_t requestStartNs, size_t requestBytes,
+                   const StopSource& stop) {
+    const int64_t charNs = CharacterTimeNs();
+    // The reply starts when the request's last byte would have arrived on a real line; each byte is handed
+    // over when its stop bit would have ended.
+    int64_t at = requestStartNs + static_cast<int64_t>(requestBytes) * charNs + tx.delayMs * kNsPerMs;
+    for (size_t k = 0; k < tx.pieces.size(); ++k) {
+        const std::vector<uint8_t>& piece = tx.pieces[k];
+        if (k > 0) at += tx.gapMs * kNsPerMs;
+        if (charNs == 0) {
+            if (!SleepUntil(at, stop)) return;
+            WriteAll(piece.data(), piece.size(), stop);
+            continue;
+        }
+        for (const uint8_t byte : piece) {
+            at += charNs;
+            if (!SleepUntil(at, stop)) return;
+            WriteAll(&byte, 1, stop);
+        }
+    }
+}
+
+void PtyLine::WriteAll(const uint8_t* bytes, size_t n, const StopSource& stop) {
+    while (n > 0) {
+        const ssize_t done = write(master_, bytes, n);
+        if (done > 0) {
+            bytes += done;
+            n -= static_cast<size_t>(done);
+            continue;
+        }
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && errno == EAGAIN) {
+            // The slave's input queue is full: wait for the client to read, but not for ever.
+            pollfd fds[2] = {{master_, POLLOUT, 0}, {stop.Fd(), POLLIN, 0}};
+            if (poll(fds, 2, kWriteStallMs) > 0 && fds[1].revents == 0 && (fds[0].revents & POLLOUT))
+                continue;
+        }
+        if (options_.log) *options_.log << "   line blocked: " << n << " bytes not sent\n";
+        return;
+    }
+}
+
+}  // namespace ccsim
