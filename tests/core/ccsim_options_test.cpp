@@ -17,14 +17,17 @@ Options Parse(std::vector<const char*> args) {
 
 TEST(CcsimOptions, EveryOptionIsTaken) {
     const Options o = Parse({"--state", "s.txt", "--address=17", "--serial", "00000042", "--baud", "0",
-                             "--link", "/tmp/ttyCC", "--echo-line", "--loopback", "--faults", "bad-crc*2",
-                             "--precommand-status", "4", "--verbose"});
+                             "--parity", "--link", "/tmp/ttyCC", "--echo-line", "--loopback", "--faults",
+                             "bad-crc*2", "--precommand-status", "4", "--verbose"});
     EXPECT_EQ(o.statePath, "s.txt");
     EXPECT_EQ(o.address, 17);
     EXPECT_EQ(o.serial, ToSerialNumber("00000042"));
     EXPECT_EQ(o.baud, 0u);  // pacing off, unlike no --baud at all
     EXPECT_EQ(o.linkPath, "/tmp/ttyCC");
-    EXPECT_TRUE(o.parity && o.echoLine && o.loopback && o.verbose);
+    EXPECT_TRUE(o.parity);
+    EXPECT_TRUE(o.echoLine);
+    EXPECT_TRUE(o.loopback);
+    EXPECT_TRUE(o.verbose);
     EXPECT_FALSE(o.help);
     EXPECT_EQ(o.preCommandStatus, 4);
     Options copy = o;

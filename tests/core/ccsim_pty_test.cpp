@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -223,13 +224,15 @@ TEST(CcsimPtyLine, DelayAndSplitFaultsShowInTheArrivalTimes) {
 // The ccsim executable, started with its stdout on a pipe.
 class Simulator {
    public:
-    explicit Simulator(std::vector<std::string> args) {
+    // mergeStderr: standard error goes into the same pipe, as with 2>&1.
+    explicit Simulator(std::vector<std::string> args, bool mergeStderr = false) {
         args.insert(args.begin(), TSK_BIN_DIR "/ccsim");
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        if (mergeStderr) posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -293,17 +296,20 @@ class Simulator {
 TEST(CcsimExecutable, ServesALinkedPtyPacedByTheClientAndStopsCleanly) {
     tsk::test::TTempFolder dir;
     const std::string link = dir.File("ttyCC0");
+    std::filesystem::create_symlink("/dev/pts/stale", link);  // left over from an earlier run
     const std::string state = dir.File("device.state");
+    tsk::test::WriteBytes(state, "# bench seat\nmeter 0 0 = 01 07\n");
     Simulator sim({"--link", link, "--state", state});
     const std::string slave = sim.FirstLine();
     ASSERT_EQ(slave.rfind("/dev/pts/", 0), 0u) << sim.Output();
+    EXPECT_EQ(std::filesystem::read_symlink(link).string(), slave);
 
     {
         // The client's rate and stop bits set the pace: 1 + 8 + 2 bits at 1200 baud, 9.17 ms a character.
         Client client(link, B1200, CSTOPB);
         const auto sent = client.Send(kRequest);
         const auto reply = client.Receive(8);
-        ASSERT_EQ(reply.Hex(), kReply);
+        ASSERT_EQ(reply.Hex(), "05 03 00 00 01 07 1C 04");  // the value from the state file
         const double charMs = 11 * 1000.0 / 1200;
         EXPECT_GE(MsBetween(sent, reply.arrivals.front()), 9 * charMs - 0.5);
         EXPECT_GE(MsBetween(sent, reply.arrivals.back()), 16 * charMs - 0.5);
@@ -330,11 +336,11 @@ TEST(CcsimExecutable, HelpAndUsageErrors) {
     };
     const Case cases[] = {
         {{"--help"}, 0, "usage: ccsim "},
-        {{"--faults", "flood"}, 1, ""},
-        {{"--address", "x"}, 1, ""},
+        {{"--faults", "flood"}, 1, "ccsim: --faults: fault \"flood\": unknown kind"},
+        {{"--address", "x"}, 1, "ccsim: --address: \"x\" is not a number 0..255\n"},
     };
     for (const Case& c : cases) {
-        Simulator sim(c.args);
+        Simulator sim(c.args, true);
         EXPECT_EQ(sim.ExitStatus(), c.status) << c.args[0];
         EXPECT_EQ(sim.Output().rfind(c.output, 0), 0u) << sim.Output();
     }

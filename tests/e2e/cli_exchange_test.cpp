@@ -17,7 +17,7 @@ protected:
     RunResult Cli(std::vector<std::string> args) {
         std::vector<std::string> argv = {BinDir() + "/tsk550-cli", "--config", settings_};
         argv.insert(argv.end(), args.begin(), args.end());
-        return Run(argv);
+        return e2e::Run(argv);
     }
     void StartSimulator(const std::vector<std::string>& args = {}) {
         sim_ = std::make_unique<Simulator>(dir_, args);

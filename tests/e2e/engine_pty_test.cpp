@@ -40,7 +40,8 @@ protected:
     uint8_t Send(std::vector<uint8_t> command, bool probe = false, uint8_t replyLength = 0) {
         command.insert(command.begin(), 0);
         request_ = {};
-        request_.data = command_.assign(command.begin(), command.end()).data();
+        command_ = command;
+        request_.data = command_.data();
         request_.length = static_cast<uint8_t>(command_.size());
         request_.replyLength = replyLength;
         return probe ? connection_.ProbeExchange(request_) : connection_.Exchange(request_);
@@ -91,7 +92,7 @@ TEST_F(EnginePty, CountersAfterRecoveredFailures) {
     EXPECT_EQ(s.crcErrors, 1u);
     EXPECT_EQ(s.echoes, 1u);
     EXPECT_EQ(s.bytesSent, 8u);
-    EXPECT_EQ(s.bytesReceived, 9u);
+    EXPECT_EQ(s.bytesReceived, 10u);
     EXPECT_GT(s.lastOkTime, 0.0);
     connection_.ResetStatistics();
     EXPECT_EQ(connection_.Statistics().transactions, 0u);

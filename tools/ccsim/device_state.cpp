@@ -19,8 +19,9 @@ const std::vector<SeedValue>& SeedTable() {
         {Target::Controller, 0, 0, {0x03, 0x00}},
         // Software version "0512".
         {Target::Controller, 20, 0, {'0', '5', '1', '2'}},
-        // The meter behind it: type 0x0101.
+        // The meter behind it: type 0x0101, software version "0512" as well.
         {Target::Meter, 0, 0, {0x01, 0x01}},
+        {Target::Meter, 20, 0, {'0', '5', '1', '2'}},
     };
     return table;
 }

@@ -9,20 +9,20 @@
 namespace ccsim {
 namespace {
 
-struct ArgSpec {
+struct ArgRange {
     const char* name;
     uint32_t min;
     uint32_t max;
 };
 
-struct KindSpec {
+struct KindInfo {
     FaultKind kind;
     const char* name;
-    std::vector<ArgSpec> args;
+    std::vector<ArgRange> args;
 };
 
-const std::vector<KindSpec>& Kinds() {
-    static const std::vector<KindSpec> kinds = {
+const std::vector<KindInfo>& Kinds() {
+    static const std::vector<KindInfo> kinds = {
         {FaultKind::None, "none", {}},
         {FaultKind::NoReply, "no-reply", {}},
         {FaultKind::BadCrc, "bad-crc", {}},
@@ -57,9 +57,9 @@ std::vector<std::string_view> SplitOn(std::string_view text, char separator) {
     throw std::invalid_argument("fault \"" + std::string(item) + "\": " + why);
 }
 
-std::string Usage(const KindSpec& spec) {
-    std::string usage = spec.name;
-    for (const ArgSpec& arg : spec.args) usage += std::string(":") + arg.name;
+std::string Usage(const KindInfo& info) {
+    std::string usage = info.name;
+    for (const ArgRange& arg : info.args) usage += std::string(":") + arg.name;
     return usage;
 }
 
@@ -79,11 +79,11 @@ std::vector<uint8_t> Noise(size_t n) {
 }  // namespace
 
 std::string DescribeFault(const Fault& fault) {
-    for (const KindSpec& spec : Kinds()) {
-        if (spec.kind != fault.kind) continue;
-        std::string text = spec.name;
-        if (!spec.args.empty()) text += ":" + std::to_string(fault.arg);
-        if (spec.args.size() > 1) text += ":" + std::to_string(fault.arg2);
+    for (const KindInfo& info : Kinds()) {
+        if (info.kind != fault.kind) continue;
+        std::string text = info.name;
+        if (!info.args.empty()) text += ":" + std::to_string(fault.arg);
+        if (info.args.size() > 1) text += ":" + std::to_string(fault.arg2);
         return text;
     }
     return "?";
@@ -204,17 +204,17 @@ FaultQueue FaultQueue::Parse(std::string_view list) {
         }
 
         const std::vector<std::string_view> fields = SplitOn(body, ':');
-        const auto spec = std::find_if(Kinds().begin(), Kinds().end(),
-                                       [&](const KindSpec& k) { return fields[0] == k.name; });
-        if (spec == Kinds().end()) {
+        const auto info = std::find_if(Kinds().begin(), Kinds().end(),
+                                       [&](const KindInfo& k) { return fields[0] == k.name; });
+        if (info == Kinds().end()) {
             std::string known;
-            for (const KindSpec& k : Kinds()) known += (known.empty() ? "" : ", ") + Usage(k);
+            for (const KindInfo& k : Kinds()) known += (known.empty() ? "" : ", ") + Usage(k);
             Bad(item, "unknown kind \"" + std::string(fields[0]) + "\"; known: " + known);
         }
-        if (fields.size() - 1 != spec->args.size()) Bad(item, "expected " + Usage(*spec));
-        parsed.fault.kind = spec->kind;
-        for (size_t i = 0; i < spec->args.size(); ++i) {
-            const ArgSpec& arg = spec->args[i];
+        if (fields.size() - 1 != info->args.size()) Bad(item, "expected " + Usage(*info));
+        parsed.fault.kind = info->kind;
+        for (size_t i = 0; i < info->args.size(); ++i) {
+            const ArgRange& arg = info->args[i];
             const auto value = ParseUnsigned(fields[i + 1], arg.max);
             if (!value || *value < arg.min) {
                 Bad(item, std::string(arg.name) + " must be " + std::to_string(arg.min) + ".." +

@@ -48,9 +48,18 @@ ccsim::DeviceState InitialState(const ccsim::Options& options) {
     return state;
 }
 
+// Detaches the signal handler from the stop source before the source goes, on every way out of Serve.
+struct SignalGuard {
+    ~SignalGuard() {
+        BlockStopSignals();
+        stopSource = nullptr;
+    }
+};
+
 int Serve(ccsim::Options options) {
     ccsim::StopSource stop;
     stopSource = &stop;
+    const SignalGuard guard;
     SetSignalHandlers();
 
     ccsim::DeviceModel device(InitialState(options));
@@ -78,9 +87,6 @@ int Serve(ccsim::Options options) {
 
     std::cout << line.SlavePath() << std::endl;
     line.Run(options.loopback ? nullptr : &responder, stop);
-
-    BlockStopSignals();
-    stopSource = nullptr;
     return 0;
 }
 
@@ -101,8 +107,6 @@ int main(int argc, char** argv) {
     try {
         return Serve(std::move(options));
     } catch (const std::exception& e) {
-        BlockStopSignals();
-        stopSource = nullptr;
         std::cerr << "ccsim: " << e.what() << "\n";
         return 2;
     }

@@ -47,9 +47,8 @@ int64_t NowNs() {
 bool SleepUntil(int64_t ns, const StopSource& stop) {
     const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
     while (!stop.Requested()) {
-        const int rc = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
-        if (rc == 0) return true;
-        if (rc != EINTR) return true;
+        // Absolute time: an interrupted sleep resumes without drifting.
+        if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != EINTR) return true;
     }
     return false;
 }
