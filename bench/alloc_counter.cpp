@@ -1,9 +1,9 @@
 // Counts every heap allocation of the process, so the bench can prove the exchange path allocates nothing.
+#include "alloc_counter.h"
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
-#include "alloc_counter.h"
 
 namespace {
 std::atomic<unsigned long> g_allocations{0};

@@ -32,7 +32,7 @@ double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(
 
 // A port that answers every frame at once with the reply prepared for it: the engine alone is measured.
 class TMemoryPort : public TPort {
-public:
+   public:
     int Open() override { return 0; }
     int Write(const uint8_t*, int len) override { return len; }
     int Read(uint8_t* buf, int max, unsigned) override {
@@ -57,7 +57,8 @@ void BenchEngine() {
     const uint8_t replyBody[] = {0x03, 0x14, 0x00, '0', '5', '1', '2'};
     FrameAddress address;
     address.netAddress = 5;
-    memory->replyLength = static_cast<int>(BuildFrame(memory->reply, FrameLayout::Plain, address, replyBody, sizeof replyBody));
+    memory->replyLength =
+        static_cast<int>(BuildFrame(memory->reply, FrameLayout::Plain, address, replyBody, sizeof replyBody));
 
     constexpr int kWarmup = 1000;
     constexpr int kRuns = 2000000;
@@ -139,11 +140,13 @@ void BenchPty(const std::string& bin) {
     const double median = times[times.size() / 2];
     // The floor: both frames on the wire (10 bits a byte at 9600 baud) plus the silence that ends the read.
     const SerialTimeouts t = ComputeSerialTimeouts(ParseSerialSettings("7,9600", TRS232::Defaults()), 4);
-    const double wire = (6.0 + 2 + 5 + 4) * 10.0 * 1000.0 / 9600.0;
+    // Request 05 03 14 00 00 00 + CRC (8 bytes); reply 05 03 14 00 "0512" + CRC (10 bytes).
+    const double wire = (8.0 + 10.0) * 10.0 * 1000.0 / 9600.0;
     const double floor = wire + t.intervalMs;
-    std::printf("(b) exchange over a pseudo-terminal at an emulated 9600 baud (8 + 9 bytes on the wire)\n");
-    std::printf("    median %.2f ms, min %.2f, max %.2f; floor %.2f ms (wire %.2f + end-of-reply silence %u)\n",
-                median, times.front(), times.back(), floor, wire, t.intervalMs);
+    std::printf("(b) exchange over a pseudo-terminal at an emulated 9600 baud (8 + 10 bytes on the wire)\n");
+    std::printf(
+        "    median %.2f ms, min %.2f, max %.2f; floor %.2f ms (wire %.2f + end-of-reply silence %u)\n",
+        median, times.front(), times.back(), floor, wire, t.intervalMs);
     std::printf("    overhead above the floor: %.2f ms per exchange (goal under 2 ms)\n", median - floor);
     connection.Close();
     StopSim(sim);
@@ -152,7 +155,8 @@ void BenchPty(const std::string& bin) {
 double CpuMs() {
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
-    const auto us = (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000L + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
+    const auto us =
+        (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1000000L + u.ru_utime.tv_usec + u.ru_stime.tv_usec;
     return static_cast<double>(us) / 1000.0;
 }
 
@@ -171,8 +175,9 @@ void BenchWaitCpu(const std::string& bin) {
     connection.Exchange(r);
     const double wall = Ms(Clock::now() - start);
     const double cpu = CpuMs() - cpuStart;
-    std::printf("(c) client waiting %.0f ms for a slow reply: %.1f ms CPU = %.2f%% of one core (goal under 2%%)\n",
-                wall, cpu, 100.0 * cpu / wall);
+    std::printf(
+        "(c) client waiting %.0f ms for a slow reply: %.1f ms CPU = %.2f%% of one core (goal under 2%%)\n",
+        wall, cpu, 100.0 * cpu / wall);
     connection.Close();
     StopSim(sim);
 }

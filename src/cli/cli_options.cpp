@@ -25,8 +25,8 @@ int ParseNumber(const std::string& option, const char* text, int lo, int hi) {
     long value = 0;
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
     if (s.empty() || ec != std::errc() || end != s.data() + s.size() || value < lo || value > hi) {
-        throw UsageError{option + ": expected a number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-                         ", got '" + text + "'"};
+        throw UsageError{option + ": expected a number from " + std::to_string(lo) + " to " +
+                         std::to_string(hi) + ", got '" + text + "'"};
     }
     return static_cast<int>(value);
 }
@@ -42,20 +42,32 @@ CliOptions ParseCliOptions(int argc, char** argv) {
     };
     for (; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--config") o.configFile = value(a);
-        else if (a == "--port") o.port = value(a);
-        else if (a == "--addr") o.netAddress = ParseNumber(a, value(a), 0, 255);
+        if (a == "--config")
+            o.configFile = value(a);
+        else if (a == "--port")
+            o.port = value(a);
+        else if (a == "--addr")
+            o.netAddress = ParseNumber(a, value(a), 0, 255);
         else if (a == "--sn") {
             o.serialNumber = value(a);
-            if (o.serialNumber.empty() || o.serialNumber.size() > 8) throw UsageError{"--sn: 1 to 8 characters"};
-        } else if (a == "--ext") o.extended = true;
-        else if (a == "--repeats") o.repeats = ParseNumber(a, value(a), 0, 255);
-        else if (a == "--controller") o.controllerMode = true;
-        else if (a == "--timeout") o.timeoutMs = ParseNumber(a, value(a), 0, 3600000);
-        else if (a == "--trace") o.trace = true;
-        else if (a == "--help" || a == "-h") throw UsageError{};
-        else if (a.starts_with("--")) throw UsageError{"unknown option " + a};
-        else break;
+            if (o.serialNumber.empty() || o.serialNumber.size() > 8)
+                throw UsageError{"--sn: 1 to 8 characters"};
+        } else if (a == "--ext")
+            o.extended = true;
+        else if (a == "--repeats")
+            o.repeats = ParseNumber(a, value(a), 0, 255);
+        else if (a == "--controller")
+            o.controllerMode = true;
+        else if (a == "--timeout")
+            o.timeoutMs = ParseNumber(a, value(a), 0, 3600000);
+        else if (a == "--trace")
+            o.trace = true;
+        else if (a == "--help" || a == "-h")
+            throw UsageError{"", true};
+        else if (a.starts_with("--"))
+            throw UsageError{"unknown option " + a};
+        else
+            break;
     }
     if (i >= argc) throw UsageError{"no command given"};
     o.command = argv[i++];

@@ -24,6 +24,7 @@ CliOptions ParseCliOptions(int argc, char** argv);
 
 struct UsageError {
     std::string message;
+    bool help = false;  // --help: the usage goes to stdout and the exit code is 0
 };
 
 extern const char* const kUsage;

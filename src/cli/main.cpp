@@ -24,7 +24,7 @@ constexpr int kExitUsage = 1;
 constexpr int kExitFailed = 2;
 
 class TStderrTrace : public TExchangeTrace {
-public:
+   public:
     void FrameSent(const uint8_t* bytes, size_t count) override {
         std::fprintf(stderr, "> %s\n", FormatHex(bytes, count).c_str());
     }
@@ -49,7 +49,8 @@ std::vector<uint8_t> RequestBytes(const std::vector<std::string>& arguments) {
         if (!bytes) throw UsageError{"exchange: '" + argument + "' is not a two-digit hexadecimal byte"};
         request.insert(request.end(), bytes->begin(), bytes->end());
     }
-    if (request.size() < 3) throw UsageError{"exchange: give at least the command byte and the parameter byte"};
+    if (request.size() < 3)
+        throw UsageError{"exchange: give at least the command byte and the parameter byte"};
     if (request.size() > 240) throw UsageError{"exchange: the request is too long for one frame"};
     return request;
 }
@@ -111,6 +112,10 @@ int main(int argc, char** argv) {
         if (o.command == "exchange") return RunExchange(o);
         throw UsageError{"unknown command '" + o.command + "'"};
     } catch (const UsageError& e) {
+        if (e.help) {
+            std::fputs(kUsage, stdout);
+            return kExitOk;
+        }
         if (!e.message.empty()) std::fprintf(stderr, "tsk550-cli: %s\n", e.message.c_str());
         std::fputs(kUsage, stderr);
         return kExitUsage;

@@ -5,7 +5,7 @@
 namespace tsk::cli {
 
 class TTerminalUi : public TUserInterface {
-public:
+   public:
     TTerminalUi();  // installs the Ctrl+C handler
     bool CheckAbort() override;
     void ShowWarning(const std::string& text) override;

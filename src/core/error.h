@@ -7,7 +7,7 @@ namespace tsk {
 
 // The general error: transports, the exchange engine, files and settings raise it.
 class TError : public std::runtime_error {
-public:
+   public:
     using std::runtime_error::runtime_error;
 };
 

@@ -12,7 +12,7 @@ struct PasswordChange {
 };
 
 class TUserInterface {
-public:
+   public:
     virtual ~TUserInterface() = default;
 
     // Let the user interface process pending events; true when the user asked to cancel.

@@ -1,3 +1,5 @@
+#include "core/protocol/frame.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,7 +7,6 @@
 
 #include "core/hex.h"
 #include "core/protocol/crc16.h"
-#include "core/protocol/frame.h"
 
 using namespace tsk;
 

@@ -13,7 +13,7 @@ using namespace e2e;
 namespace {
 
 class CliExchange : public ::testing::Test {
-protected:
+   protected:
     RunResult Cli(std::vector<std::string> args) {
         std::vector<std::string> argv = {BinDir() + "/tsk550-cli", "--config", settings_};
         argv.insert(argv.end(), args.begin(), args.end());
@@ -47,12 +47,15 @@ TEST_F(CliExchange, EveryLayoutSendsTheWorkedFrameAndValidatesTheReply) {
     };
     const Case cases[] = {
         {{"--addr", "5"}, "> 05 03 14 00 00 00 BE 41", "< 05 03 14 00 30 35 31 32 "},
-        {{"--sn", "12345678"}, "> FF 7F 00 31 32 33 34 35 36 37 38 03 14 00 00 00 E3 DF",
+        {{"--sn", "12345678"},
+         "> FF 7F 00 31 32 33 34 35 36 37 38 03 14 00 00 00 E3 DF",
          "< FF 7F 00 31 32 33 34 35 36 37 38 03 14 00 30 35 31 32 "},
-        {{"--addr", "5", "--ext"}, "> FF 7F 03 0E 01 00 05 03 14 00 00 00 3B 6A",
+        {{"--addr", "5", "--ext"},
+         "> FF 7F 03 0E 01 00 05 03 14 00 00 00 3B 6A",
          "< FF 7F 03 10 01 00 05 03 14 00 30 35 31 32 "},
         // Wildcards in the request; the reply carries the device's own serial number.
-        {{"--sn", "1234????", "--ext"}, "> FF 7F 01 14 01 31 32 33 34 3F 3F 3F 3F 03 14 00 00 00",
+        {{"--sn", "1234????", "--ext"},
+         "> FF 7F 01 14 01 31 32 33 34 3F 3F 3F 3F 03 14 00 00 00",
          "< FF 7F 01 16 01 31 32 33 34 35 36 37 38 03 14 00 30 35 31 32 "},
     };
     for (const auto& c : cases) {
@@ -69,8 +72,8 @@ TEST_F(CliExchange, EveryLayoutSendsTheWorkedFrameAndValidatesTheReply) {
 
 TEST_F(CliExchange, ControllerModeSendsThePreCommandFirst) {
     StartSimulator();
-    const auto r = Cli({"--port", "RS232(7,9600)", "--addr", "5", "--controller", "--trace", "exchange", "03", "00",
-                        "00", "00", "00"});
+    const auto r = Cli({"--port", "RS232(7,9600)", "--addr", "5", "--controller", "--trace", "exchange", "03",
+                        "00", "00", "00", "00"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "00 03 00\n");  // the controller's own type word
     const auto pre = r.err.find("> 05 03 4D 49 52 4F");
@@ -111,7 +114,8 @@ TEST_F(CliExchange, FailuresGiveTheirMessagesAndExitCode2) {
         {{"--faults", "bad-crc*"}, "RS232(7,9600)", "Ошибка CRC в принятом сообщении"},
         {{"--faults", "garbage:40*"}, "RS232(7,9600)", "Ошибка CRC в принятом сообщении"},
         {{"--faults", "long:300*"}, "RS232(7,9600)", "Ошибка CRC в принятом сообщении"},
-        {{"--faults", "echo*"}, "RS232(7,9600)",
+        {{"--faults", "echo*"},
+         "RS232(7,9600)",
          "Принято эхо от передатчика\nВозможно неправильно выбран тип интерфейса"},
         // A line that returns every byte and has no device on it.
         {{"--loopback"}, "RS232(7,9600)", "Принято эхо от передатчика"},
@@ -138,7 +142,8 @@ TEST_F(CliExchange, EchoingLineWorksWithTheEchoType) {
 
 TEST_F(CliExchange, RepeatsRecoverFromFailedAttempts) {
     StartSimulator({"--faults", "bad-crc,no-reply"});
-    const auto r = Cli(With({"--port", "RS232(7,9600,,,,200)", "--addr", "5", "--repeats", "2", "--trace", "exchange"}));
+    const auto r =
+        Cli(With({"--port", "RS232(7,9600,,,,200)", "--addr", "5", "--repeats", "2", "--trace", "exchange"}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.out, "00 30 35 31 32\n");
     size_t sent = 0;
@@ -188,14 +193,20 @@ TEST_F(CliExchange, BadInputIsReportedClearly) {
         std::string message;
     };
     const Case cases[] = {
-        {{"--port", "RS232(7,99)", "exchange", "03", "14"}, 1, "Ошибка задания параметров последовательного порта"},
-        {{"--port", "Opto(1,9600)", "exchange", "03", "14"}, 1, "Ошибка задания параметров последовательного порта"},
+        {{"--port", "RS232(7,99)", "exchange", "03", "14"},
+         1,
+         "Ошибка задания параметров последовательного порта"},
+        {{"--port", "Opto(1,9600)", "exchange", "03", "14"},
+         1,
+         "Ошибка задания параметров последовательного порта"},
         {{"--port", "Serial(1)", "exchange", "03", "14"}, 1, "Неизвестный тип порта"},
         {{"--port", "RS232(9", "exchange", "03", "14"}, 1, "скобки"},
         {{"--port", "RS232(9)", "exchange", "0x3", "14"}, 1, "hexadecimal"},
         {{"--port", "RS232(9)", "--addr", "256", "exchange", "03", "14"}, 1, "--addr"},
         {{"--port", "RS232(9)", "exchange", "03", "14"}, 2, "Ошибка открытия порта:COM9"},
-        {{"--port", "RS232(8)", "exchange", "03", "14"}, 2, "Ошибка открытия порта:" + dir_.file("plain.txt")},
+        {{"--port", "RS232(8)", "exchange", "03", "14"},
+         2,
+         "Ошибка открытия порта:" + dir_.file("plain.txt")},
     };
     {
         std::ofstream cfg(dir_.file("bad.cfg"), std::ios::binary);

@@ -16,15 +16,17 @@ using namespace e2e;
 namespace {
 
 class TRecordingTrace : public TExchangeTrace {
-public:
+   public:
     void FrameSent(const uint8_t* bytes, size_t count) override { sent.push_back(FormatHex(bytes, count)); }
-    void ReplyReceived(const uint8_t* bytes, size_t count) override { received.push_back(FormatHex(bytes, count)); }
+    void ReplyReceived(const uint8_t* bytes, size_t count) override {
+        received.push_back(FormatHex(bytes, count));
+    }
     std::vector<std::string> sent;
     std::vector<std::string> received;
 };
 
 class EnginePty : public ::testing::Test {
-protected:
+   protected:
     void Start(const std::vector<std::string>& simArgs = {}, const std::string& params = "7,9600,,,,300") {
         sim_ = std::make_unique<Simulator>(dir_, simArgs);
         SetSettingsFilePath(WriteSettings(dir_, 7, sim_->linkPath()));

@@ -20,19 +20,19 @@ RunResult Run(const std::vector<std::string>& argv, int timeoutMs = 30000);
 
 // A temporary folder removed with its content at destruction.
 class TempDir {
-public:
+   public:
     TempDir();
     ~TempDir();
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+   private:
     std::string path_;
 };
 
 // The simulator on a pseudo-terminal, running until destruction (SIGTERM, then reaped).
 class Simulator {
-public:
+   public:
     // args: extra ccsim options; the slave is linked at dir/ttyCC.
     Simulator(const TempDir& dir, const std::vector<std::string>& args = {});
     ~Simulator();
@@ -42,7 +42,7 @@ public:
     int Stop();
     std::string Log() const;
 
-private:
+   private:
     pid_t pid_ = -1;
     std::string slave_;
     std::string link_;

@@ -19,7 +19,7 @@ enum class PortKind : uint8_t {
 };
 
 class TPort {
-public:
+   public:
     virtual ~TPort() = default;
     // Make the port usable; returns the idle seconds after which the caller drops the line (0: never).
     // Opening an open port is harmless. Raises TError on failure.
@@ -40,7 +40,7 @@ public:
 };
 
 class TUnknownPort final : public TPort {
-public:
+   public:
     int Open() override;
     int Write(const uint8_t*, int) override { return 0; }
     int Read(uint8_t*, int, unsigned) override { return 0; }

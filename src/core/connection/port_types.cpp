@@ -43,11 +43,11 @@ std::unique_ptr<TPort> CreatePort(PortKind kind, std::string_view params) {
         case PortKind::Clou:
         case PortKind::XPort:
         case PortKind::Com:
-        case PortKind::Unknown:
-            break;
+        case PortKind::Unknown: break;
     }
     for (const auto& entry : kPortTypes) {
-        if (entry.kind == kind) throw TError(std::string("Тип порта \"") + entry.name + "\" пока не поддерживается");
+        if (entry.kind == kind)
+            throw TError(std::string("Тип порта \"") + entry.name + "\" пока не поддерживается");
     }
     return std::make_unique<TUnknownPort>();
 }
@@ -59,12 +59,14 @@ PortText ParsePortText(std::string_view text) {
     std::string_view rest = text.substr(std::string_view(result.type->name).size());
     if (rest.starts_with("[")) {
         const size_t close = rest.find(']');
-        if (close == std::string_view::npos) throw TError("Нет закрывающей скобки в параметрах порта: " + std::string(text));
+        if (close == std::string_view::npos)
+            throw TError("Нет закрывающей скобки в параметрах порта: " + std::string(text));
         rest.remove_prefix(close + 1);
     }
     if (rest.starts_with("(")) {
         const size_t close = rest.find(')');
-        if (close == std::string_view::npos) throw TError("Нет закрывающей скобки в параметрах порта: " + std::string(text));
+        if (close == std::string_view::npos)
+            throw TError("Нет закрывающей скобки в параметрах порта: " + std::string(text));
         result.params = std::string(rest.substr(1, close - 1));
     }
     return result;

@@ -21,7 +21,8 @@ std::span<const PortTypeEntry> PortTypeTable();
 // "CLOU" is tried before "CL", so "CLOU..." is never kind 8.
 const PortTypeEntry* MatchPortType(std::string_view text);
 
-// Builds (does not open) the port of a kind from its parameter text; the constructor's own errors pass through.
+// Builds (does not open) the port of a kind from its parameter text; the constructor's own errors pass
+// through.
 std::unique_ptr<TPort> CreatePort(PortKind kind, std::string_view params);
 
 // A type name followed by an optional parameter part in parentheses, as in "RS232(7,9600)".

@@ -21,14 +21,14 @@ inline constexpr uint8_t kStatusReplyMismatch = 8;
 
 // Observer of the bytes on the line, for traces; called once per frame sent and once per attempt's reply.
 class TExchangeTrace {
-public:
+   public:
     virtual ~TExchangeTrace() = default;
     virtual void FrameSent(const uint8_t* bytes, size_t count) = 0;
     virtual void ReplyReceived(const uint8_t* bytes, size_t count) = 0;
 };
 
 class TConnection {
-public:
+   public:
     TConnection();
     ~TConnection();
     TConnection(const TConnection&) = delete;
@@ -71,7 +71,7 @@ public:
 
     void SetTrace(TExchangeTrace* trace) { trace_ = trace; }
 
-private:
+   private:
     enum class Mode { Normal, Probe };
     uint8_t Run(ExchangeRequest& request, Mode mode);
     // One attempt; returns 0 on success (reply validated) or the failure code.

@@ -11,8 +11,9 @@ struct ExchangeRequest {
     const uint8_t* data = nullptr;
     const uint8_t* reply = nullptr;  // out: the reply's address position; reply[3] is the status byte
     uint8_t length = 0;
-    uint8_t replyLength = 0;  // in (probe only): expected reply frame length; out: bytes from reply to the CRC
-    int32_t timeoutMs = 0;    // first read of an attempt; 0 = the port's own time-out
+    uint8_t replyLength =
+        0;                  // in (probe only): expected reply frame length; out: bytes from reply to the CRC
+    int32_t timeoutMs = 0;  // first read of an attempt; 0 = the port's own time-out
     bool isPreCommand = false;
     bool noRepeat = false;
 };

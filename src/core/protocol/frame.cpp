@@ -18,9 +18,7 @@ size_t BuildFrame(uint8_t* out, FrameLayout layout, const FrameAddress& address,
         out[1] = 0x7F;
         out[kFlagsOffset] = FlagsOf(layout);
         switch (layout) {
-            case FrameLayout::Serial:
-                std::memcpy(out + 3, address.serialNumber, kSerialNumberLength);
-                break;
+            case FrameLayout::Serial: std::memcpy(out + 3, address.serialNumber, kSerialNumberLength); break;
             case FrameLayout::ExtAddress:
                 out[kLengthOffset] = static_cast<uint8_t>(total);
                 out[kSequenceOffset] = address.sequence;
@@ -32,8 +30,7 @@ size_t BuildFrame(uint8_t* out, FrameLayout layout, const FrameAddress& address,
                 out[kSequenceOffset] = address.sequence;
                 std::memcpy(out + 5, address.serialNumber, kSerialNumberLength);
                 break;
-            case FrameLayout::Plain:
-                break;
+            case FrameLayout::Plain: break;
         }
     }
     if (commandLength > 0) std::memcpy(out + header, command, commandLength);
@@ -79,7 +76,9 @@ std::optional<ParsedFrame> ParseFrame(const uint8_t* frame, size_t n) {
 
     switch (layout) {
         case FrameLayout::Plain: parsed.address.netAddress = frame[0]; break;
-        case FrameLayout::Serial: std::memcpy(parsed.address.serialNumber, frame + 3, kSerialNumberLength); break;
+        case FrameLayout::Serial:
+            std::memcpy(parsed.address.serialNumber, frame + 3, kSerialNumberLength);
+            break;
         case FrameLayout::ExtAddress:
             parsed.address.sequence = frame[kSequenceOffset];
             parsed.address.netAddress = frame[kExtAddressOffset];

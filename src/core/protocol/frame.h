@@ -23,8 +23,12 @@ constexpr FrameLayout LayoutOf(bool serialAddressing, bool extended) {
     return serialAddressing ? FrameLayout::Serial : FrameLayout::Plain;
 }
 
-constexpr bool IsExtended(FrameLayout l) { return l == FrameLayout::ExtAddress || l == FrameLayout::ExtSerial; }
-constexpr bool HasSerialNumber(FrameLayout l) { return l == FrameLayout::Serial || l == FrameLayout::ExtSerial; }
+constexpr bool IsExtended(FrameLayout l) {
+    return l == FrameLayout::ExtAddress || l == FrameLayout::ExtSerial;
+}
+constexpr bool HasSerialNumber(FrameLayout l) {
+    return l == FrameLayout::Serial || l == FrameLayout::ExtSerial;
+}
 constexpr bool CrcInverted(FrameLayout l) { return l != FrameLayout::Plain; }
 
 // Bytes before the command byte.
