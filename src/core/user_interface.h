@@ -18,6 +18,10 @@ class TUserInterface {
     // Let the user interface process pending events; true when the user asked to cancel.
     virtual bool CheckAbort() { return false; }
 
+    // The wait window: shown for the length of an operation (see TWait), with a text and a cancel button.
+    virtual void BeginWait(bool /*stayOnTop*/) {}
+    virtual void EndWait() {}
+    virtual bool HasWaitWindow() const { return false; }
     // Text of the current wait window (ignored when there is none).
     virtual void SetWaitText(const std::string& /*text*/) {}
     virtual std::string WaitText() const { return {}; }

@@ -47,7 +47,7 @@ std::unique_ptr<TPort> CreatePort(PortKind kind, std::string_view params) {
     }
     for (const auto& entry : kPortTypes) {
         if (entry.kind == kind)
-            throw TError(std::string("Тип порта \"") + entry.name + "\" пока не поддерживается");
+            throw TUnsupportedPortType(std::string("Тип порта \"") + entry.name + "\" пока не поддерживается");
     }
     return std::make_unique<TUnknownPort>();
 }

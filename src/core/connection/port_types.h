@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/connection/port.h"
+#include "core/error.h"
 
 namespace tsk {
 
@@ -20,6 +21,12 @@ std::span<const PortTypeEntry> PortTypeTable();
 // The first type name (in table order) that stands at the very first character of text, or nullptr.
 // "CLOU" is tried before "CL", so "CLOU..." is never kind 8.
 const PortTypeEntry* MatchPortType(std::string_view text);
+
+// A port type that this build cannot create yet; the profile itself is well formed.
+class TUnsupportedPortType : public TError {
+public:
+    using TError::TError;
+};
 
 // Builds (does not open) the port of a kind from its parameter text; the constructor's own errors pass
 // through.

@@ -71,6 +71,14 @@ class TConnection {
 
     void SetTrace(TExchangeTrace* trace) { trace_ = trace; }
 
+    // Opens a profile line on this connection: builds its port (keeping an open modem call on the same
+    // settings), opens it and takes over the profile's addressing. Returns the port's Open result.
+    int Connect(const std::string& profileText);
+    // The network address written in a profile text.
+    static uint8_t ProfileAddress(const std::string& profileText);
+    // The profile text with its network address replaced (unchanged when address is outside 0..255).
+    static std::string WithProfileAddress(const std::string& profileText, int address);
+
    private:
     enum class Mode { Normal, Probe };
     uint8_t Run(ExchangeRequest& request, Mode mode);

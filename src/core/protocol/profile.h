@@ -1,0 +1,36 @@
+#pragma once
+// Connection profiles: one line of text naming a transport, its addressing and its parameters,
+// for example "Щит 3=RS485[5,2,,1](3,19200)" or "Opto[0,0,1234????,0](1)".
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/connection/port.h"
+
+namespace tsk {
+
+struct ProfileFields {
+    std::string name;
+    uint8_t address = 0;
+    uint8_t repeats = 0;
+    std::string serialNumber;  // empty: network addressing
+    int extended = 0;          // 0 or 1
+};
+
+struct ParsedProfile {
+    std::unique_ptr<TPort> port;  // built, not opened
+    ProfileFields fields;
+    std::string typeName;
+    std::string params;
+};
+
+// Raises TError "Ошибка создания соединения '...'" for an unknown type or an unclosed bracket;
+// the port's own parameter errors pass through.
+ParsedProfile ParseProfile(const std::string& profileText);
+
+// The canonical text of a profile: name and "=" only with a name, the addressing part only when it
+// says something, the parameters only when not empty.
+std::string ComposeProfile(const ProfileFields& fields, std::string_view typeName, std::string_view params);
+
+}  // namespace tsk

@@ -1,0 +1,28 @@
+#pragma once
+// The profile list (connection.cfg in the current folder) and the serial numbers of the last search
+// (sn_save.cfg in the program folder): CP1251 text, one entry a line.
+#include <string>
+#include <vector>
+
+namespace tsk {
+
+inline constexpr const char* kProfileListFile = "connection.cfg";
+inline constexpr const char* kSerialListFile = "sn_save.cfg";
+
+struct ProfileList {
+    std::vector<std::string> profiles;  // the lines that parse, in file order
+    std::vector<std::string> errors;    // one text per line that does not, naming its line number
+};
+
+// A missing file is an empty list. An unreadable or damaged file (binary content, a line too long)
+// raises TError and is left as it is.
+ProfileList LoadProfileList(const std::string& path);
+void SaveProfileList(const std::string& path, const std::vector<std::string>& profiles);
+
+// The profile of the list whose name (the text before "=") is name; empty when there is none.
+std::string FindProfile(const std::vector<std::string>& profiles, const std::string& name);
+
+std::vector<std::string> LoadSerialNumbers(const std::string& path);
+void SaveSerialNumbers(const std::string& path, const std::vector<std::string>& serialNumbers);
+
+}  // namespace tsk
