@@ -6,13 +6,25 @@
 namespace tsk::cli {
 
 const char* const kUsage =
-    "usage: tsk550-cli [--config FILE] --port 'TYPE(PARAMS)' [--addr N] [--sn SERIAL] [--ext] [--repeats N]\n"
-    "                  [--controller] [--timeout MS] [--trace] COMMAND ...\n"
+    "usage: tsk550-cli [--config FILE] (--profile LINE | --connection NAME |\n"
+    "                  --port 'TYPE(PARAMS)' [--addr N] [--sn SERIAL] [--ext] [--repeats N])\n"
+    "                  [--phase 0..3] [--controller] [--password TEXT] [--timeout MS] [--trace] COMMAND ...\n"
     "commands:\n"
-    "  ports                  one line per COM number: COMn, a tab, the device path\n"
-    "  exchange HEX...        one request (command byte, parameter byte, data bytes)\n";
+    "  ports                      one line per COM number: COMn, a tab, the device path\n"
+    "  exchange HEX...            one request (command byte, parameter byte, data bytes)\n"
+    "  identify                   device type word (hex) and kind number\n"
+    "  version                    software version number\n"
+    "  read PARAM [INDEX]         reply data as hex\n"
+    "  write PARAM INDEX HEX...   authorize, then write the parameter\n"
+    "  time                       the device clock, as YYYY-MM-DD HH:MM:SS\n"
+    "  synctime                   set the device clock to this computer's clock\n"
+    "  passwd LEVEL NEW           change the main (0) or additional (1) password\n"
+    "PARAM and INDEX are decimal or 0x-prefixed hexadecimal; data bytes are two-digit hexadecimal.\n"
+    "Exit codes: 0 done, 1 usage or settings error, 2 the line or the exchange failed, 3 the device refused.\n";
 
 namespace {
+
+}  // namespace
 
 // Decimal or 0x-prefixed hexadecimal, within [lo, hi].
 int ParseNumber(const std::string& option, const char* text, int lo, int hi) {
@@ -31,8 +43,6 @@ int ParseNumber(const std::string& option, const char* text, int lo, int hi) {
     return static_cast<int>(value);
 }
 
-}  // namespace
-
 CliOptions ParseCliOptions(int argc, char** argv) {
     CliOptions o;
     int i = 1;
@@ -42,34 +52,48 @@ CliOptions ParseCliOptions(int argc, char** argv) {
     };
     for (; i < argc; ++i) {
         const std::string a = argv[i];
-        if (a == "--config")
+        if (a == "--config") {
             o.configFile = value(a);
-        else if (a == "--port")
+        } else if (a == "--profile") {
+            o.profile = value(a);
+        } else if (a == "--connection") {
+            o.connection = value(a);
+        } else if (a == "--port") {
             o.port = value(a);
-        else if (a == "--addr")
+        } else if (a == "--addr") {
             o.netAddress = ParseNumber(a, value(a), 0, 255);
-        else if (a == "--sn") {
+        } else if (a == "--sn") {
             o.serialNumber = value(a);
-            if (o.serialNumber.empty() || o.serialNumber.size() > 8)
-                throw UsageError{"--sn: 1 to 8 characters"};
-        } else if (a == "--ext")
+            if (o.serialNumber.empty() || o.serialNumber.size() > 8) throw UsageError{"--sn: 1 to 8 characters"};
+        } else if (a == "--ext") {
             o.extended = true;
-        else if (a == "--repeats")
+        } else if (a == "--repeats") {
             o.repeats = ParseNumber(a, value(a), 0, 255);
-        else if (a == "--controller")
+        } else if (a == "--phase") {
+            o.phase = ParseNumber(a, value(a), 0, 3);
+        } else if (a == "--controller") {
             o.controllerMode = true;
-        else if (a == "--timeout")
+        } else if (a == "--password") {
+            o.password = value(a);
+        } else if (a == "--timeout") {
             o.timeoutMs = ParseNumber(a, value(a), 0, 3600000);
-        else if (a == "--trace")
+        } else if (a == "--trace") {
             o.trace = true;
-        else if (a == "--help" || a == "-h")
+        } else if (a == "--help" || a == "-h") {
             throw UsageError{"", true};
-        else if (a.starts_with("--"))
+        } else if (a.starts_with("--")) {
             throw UsageError{"unknown option " + a};
-        else
+        } else {
             break;
+        }
     }
     if (i >= argc) throw UsageError{"no command given"};
+    const int sources = !o.profile.empty() + !o.connection.empty() + !o.port.empty();
+    if (sources > 1) throw UsageError{"give one of --profile, --connection and --port"};
+    o.addressingGiven = o.netAddress != 0 || !o.serialNumber.empty() || o.extended || o.repeats != 0;
+    if (o.addressingGiven && o.port.empty()) {
+        throw UsageError{"--addr, --sn, --ext and --repeats go with --port; a profile carries its own addressing"};
+    }
     o.command = argv[i++];
     for (; i < argc; ++i) o.arguments.emplace_back(argv[i]);
     return o;

@@ -1,5 +1,6 @@
 #pragma once
 // Command line of tsk550-cli.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,7 +8,10 @@ namespace tsk::cli {
 
 struct CliOptions {
     std::string configFile;
-    std::string port;  // TYPE(PARAMS)
+    std::string profile;     // --profile: a whole profile line
+    std::string connection;  // --connection: a profile name in connection.cfg
+    std::string port;        // --port: TYPE(PARAMS), addressed with the options below
+    bool addressingGiven = false;
     int netAddress = 0;
     std::string serialNumber;  // empty: network addressing
     bool extended = false;
@@ -15,6 +19,8 @@ struct CliOptions {
     bool controllerMode = false;
     int timeoutMs = 0;
     bool trace = false;
+    int phase = 0;
+    std::optional<std::string> password;
     std::string command;
     std::vector<std::string> arguments;
 };
@@ -28,5 +34,8 @@ struct UsageError {
 };
 
 extern const char* const kUsage;
+
+// Decimal or 0x-prefixed hexadecimal within [lo, hi]; raises UsageError naming what (an option or argument).
+int ParseNumber(const std::string& what, const char* text, int lo, int hi);
 
 }  // namespace tsk::cli

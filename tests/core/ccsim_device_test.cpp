@@ -217,8 +217,8 @@ TEST(CcsimDevice, StatusOfEachCommandKind) {
         {"03", kStatusArgumentUnavailable, "03 00 03"},
         {"10 05", kStatusArgumentUnavailable, "10 05 03"},
         {"20 00 00", kStatusOk, "20 00 00"},
-        {"43 00 00 00 00", kStatusFunctionUnavailable, "43 00 01"},  // no phase 4
-        {"1F 00 00 32 34 36 38 31 33 35 37", kStatusFunctionUnavailable, "1F 00 01"},
+        {"43 00 00 00 00", kStatusFunctionUnavailable, "43 00 01"},   // no phase 4
+        {"1F 00 00 32 34 36 38 31 33 35 37", kStatusOk, "1F 00 00"},  // the factory password
         {"55 01", kStatusFunctionUnavailable, "55 01 01"},
     };
     for (const Case& c : cases) {

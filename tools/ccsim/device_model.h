@@ -18,6 +18,7 @@ enum Status : uint8_t {
     kStatusFunctionUnavailable = 1,
     kStatusParameterUnavailable = 2,
     kStatusArgumentUnavailable = 3,
+    kStatusUnauthorized = 4,
 };
 
 // Command bytes. A read is 0x03 + 16 x phase; the phase does not select a different value here.
@@ -32,6 +33,9 @@ inline constexpr uint8_t kPreCommand[] = {0x03, 'M', 'I', 'R', 'O'};
 bool IsReadCommand(uint8_t command);
 bool IsPreCommand(const uint8_t* command, size_t n);
 
+// The host's local time as seconds since 1970-01-01 00:00 local time (the UTC count shifted by the zone).
+int64_t HostLocalSeconds();
+
 class DeviceModel {
    public:
     explicit DeviceModel(DeviceState state = FactoryState());
@@ -41,7 +45,13 @@ class DeviceModel {
     // Status answered to pre-commands; anything but 0 refuses them and leaves the meter addressed.
     void SetPreCommandStatus(uint8_t status) { preCommandStatus_ = status; }
 
+    // Where the device clock gets the host's local time from (HostLocalSeconds by default).
+    void SetHostClock(std::function<int64_t()> localSeconds) { hostClock_ = std::move(localSeconds); }
+
     const DeviceState& State() const { return state_; }
+    // Level of the open password session, if any. A session opens with an accepted password and ends
+    // with the end-session command or a wrong password.
+    std::optional<uint8_t> SessionLevel() const { return sessionLevel_; }
 
     bool IsAddressedToUs(const tsk::ParsedFrame& frame) const;
 
@@ -57,12 +67,20 @@ class DeviceModel {
     Answer Execute(Target target, const uint8_t* command, size_t n);
     Answer Read(Target target, const uint8_t* command, size_t n) const;
     Answer Write(Target target, const uint8_t* command, size_t n);
+    Answer EnterPassword(const uint8_t* command, size_t n);
+    Answer WritePassword(uint8_t level, const uint8_t* value, size_t n);
+    Answer SetClock(const uint8_t* value, size_t n);
+    std::vector<uint8_t> ReadClock() const;
+    bool MayWrite(uint8_t parameter, uint8_t index) const;
+    void Changed();
     std::vector<uint8_t> BuildReply(const tsk::ParsedFrame& request, const Answer& answer) const;
 
     DeviceState state_;
     uint8_t preCommandStatus_ = kStatusOk;
     // Set by an accepted pre-command, used up by the command frame after it.
     bool controllerNext_ = false;
+    std::optional<uint8_t> sessionLevel_;
+    std::function<int64_t()> hostClock_ = HostLocalSeconds;
     std::function<void(const DeviceState&)> onChange_;
 };
 

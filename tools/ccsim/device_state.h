@@ -1,6 +1,7 @@
 #pragma once
-// What a simulated device remembers: its identity and the parameters of the controller and of the meter
-// behind it. This is exactly what the state file holds.
+// What a simulated device remembers: its identity, the parameters of the controller and of the meter
+// behind it, its passwords, its clock and the refusals it was told to give. This is exactly what the state
+// file holds.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -41,9 +42,25 @@ struct ParamKey {
 
 using ParameterStore = std::map<ParamKey, std::vector<uint8_t>>;
 
+// Parameters the device treats apart from its store.
+inline constexpr uint8_t kClockParameter = 32;     // six bytes: sec, min, hour, day, month, year - 2000
+inline constexpr uint8_t kPasswordParameter = 37;  // index = level, eight bytes; write only
+
+inline constexpr size_t kPasswordLength = 8;
+using Password = std::array<uint8_t, kPasswordLength>;
+inline constexpr Password kFactoryPassword = {'2', '4', '6', '8', '1', '3', '5', '7'};
+
 struct DeviceState {
     Identity identity;
     ParameterStore parameters;
+    // Level 0 (main) and level 1 (additional); one pair serves the controller and the meter.
+    std::array<Password, 2> passwords = {kFactoryPassword, kFactoryPassword};
+    // On: a write needs a password session (the password change always does).
+    bool writeProtect = false;
+    // The device clock runs at the host's local time plus this many seconds.
+    int64_t clockOffsetSeconds = 0;
+    // parameter -> status: every read and write of that parameter is refused with it.
+    std::map<uint8_t, uint8_t> forcedStatus;
 };
 
 // A fresh device as it leaves the factory: default identity and the parameters every client reads first.

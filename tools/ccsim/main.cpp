@@ -1,4 +1,5 @@
-// ccsim: the controller simulator on a pseudo-terminal. See UsageText() for the command line.
+// ccsim: the controller simulator on a pseudo-terminal or behind a TCP converter. See UsageText() for the
+// command line.
 #include <signal.h>
 
 #include <exception>
@@ -11,6 +12,7 @@
 #include "ccsim/responder.h"
 #include "ccsim/state_file.h"
 #include "ccsim/stop_source.h"
+#include "ccsim/tcp_line.h"
 
 namespace {
 
@@ -76,6 +78,18 @@ int Serve(ccsim::Options options) {
     }
     std::ostream* log = options.verbose ? &std::cerr : nullptr;
     ccsim::Responder responder(device, std::move(options.faults), log);
+    ccsim::Responder* const answering = options.loopback ? nullptr : &responder;
+    if (options.tcpPort) {
+        ccsim::TcpLineOptions tcpOptions;
+        tcpOptions.port = *options.tcpPort;
+        tcpOptions.echoLine = options.echoLine;
+        tcpOptions.loopback = options.loopback;
+        tcpOptions.log = log;
+        ccsim::TcpLine line(tcpOptions);
+        std::cout << line.Address() << std::endl;
+        line.Run(answering, stop);
+        return 0;
+    }
     ccsim::PtyLineOptions lineOptions;
     lineOptions.baud = options.baud;
     lineOptions.parityBit = options.parity;
@@ -86,7 +100,7 @@ int Serve(ccsim::Options options) {
     ccsim::PtyLine line(lineOptions);
 
     std::cout << line.SlavePath() << std::endl;
-    line.Run(options.loopback ? nullptr : &responder, stop);
+    line.Run(answering, stop);
     return 0;
 }
 

@@ -10,7 +10,8 @@ namespace ccsim {
 std::string UsageText() {
     return "usage: ccsim [--state FILE] [--address N] [--serial SSSSSSSS] [--baud N] [--parity] [--link "
            "PATH]\n"
-           "             [--echo-line] [--loopback] [--faults LIST] [--precommand-status N] [--verbose]\n"
+           "             [--tcp PORT] [--echo-line] [--loopback] [--faults LIST] [--precommand-status N]\n"
+           "             [--verbose]\n"
            "\n"
            "Simulates the controller with a meter behind it on a pseudo-terminal. The first line on "
            "standard\n"
@@ -24,6 +25,12 @@ std::string UsageText() {
            "  --baud N                pace replies at N baud (0: no pacing; default: the client's setting)\n"
            "  --parity                count a parity bit in every character (a pseudo-terminal hides it)\n"
            "  --link PATH             also make PATH a symbolic link to the terminal\n"
+           "  --tcp PORT              be a serial-to-Ethernet converter on 127.0.0.1:PORT instead (0: any\n"
+           "                          free port); the first output line is then 127.0.0.1:PORT. Bytes pass\n"
+           "                          unchanged, replies unpaced, each piece of a split reply in a TCP\n"
+           "                          segment of its own. One client at a time: a second connection waits\n"
+           "                          unanswered in the listen backlog until the first client disconnects.\n"
+           "                          Not with --baud, --parity or --link.\n"
            "  --echo-line             the line echoes every byte it receives, before the reply\n"
            "  --loopback              the line returns every byte; no device answers\n"
            "  --faults LIST           faults for successive frames: KIND[:ARG[:ARG]][*N],... (*: for ever)\n"
@@ -84,6 +91,8 @@ Options ParseOptions(int argc, const char* const* argv) {
         } else if (arg == "--link") {
             options.linkPath = value();
             if (options.linkPath.empty()) throw std::invalid_argument("--link needs a path");
+        } else if (arg == "--tcp") {
+            options.tcpPort = static_cast<uint16_t>(number(65535));
         } else if (arg == "--echo-line") {
             options.echoLine = flag();
         } else if (arg == "--loopback") {
@@ -103,6 +112,12 @@ Options ParseOptions(int argc, const char* const* argv) {
         } else {
             throw std::invalid_argument("unknown argument \"" + std::string(argv[i]) + "\"");
         }
+    }
+    if (options.tcpPort) {
+        // Line pacing and the terminal's link belong to the pseudo-terminal.
+        if (options.baud) throw std::invalid_argument("--baud has no meaning with --tcp");
+        if (options.parity) throw std::invalid_argument("--parity has no meaning with --tcp");
+        if (!options.linkPath.empty()) throw std::invalid_argument("--link has no meaning with --tcp");
     }
     return options;
 }

@@ -16,6 +16,7 @@ struct Options {
     std::optional<uint32_t> baud;        // nullopt: the client's line settings; 0: no pacing
     bool parity = false;                 // count a parity bit the pseudo-terminal cannot show
     std::string linkPath;
+    std::optional<uint16_t> tcpPort;  // serve as a serial-to-Ethernet converter instead of a pty
     bool echoLine = false;
     bool loopback = false;
     FaultQueue faults;

@@ -4,6 +4,10 @@
 //   # comment
 //   address = 5
 //   serial = 12345678
+//   protect = 1                  writes need a password session
+//   clock_offset = -3600         device clock = host local time + seconds
+//   password 0 = 32 34 36 38 31 33 35 37     level 0 main, 1 additional (eight hex bytes)
+//   error 0x55 = 7               reads and writes of parameter 0x55 (decimal or 0x hex) answer status 7
 //   controller 20 0 = 30 35 31 32     target, parameter, index (decimal) = value (hex bytes)
 //   meter 0 0 = 01 01
 #include <iosfwd>

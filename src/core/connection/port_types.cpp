@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/connection/com_variants.h"
+#include "core/connection/xport.h"
 #include "core/error.h"
 
 namespace tsk {
@@ -39,9 +40,9 @@ std::unique_ptr<TPort> CreatePort(PortKind kind, std::string_view params) {
         case PortKind::MBUS: return std::make_unique<TMBUS>(params);
         case PortKind::PLCModem: return std::make_unique<TPLCModem>(params);
         case PortKind::CL: return std::make_unique<TCL>(params);
+        case PortKind::XPort: return std::make_unique<TXPort>(params);
         case PortKind::Modem:
         case PortKind::Clou:
-        case PortKind::XPort:
         case PortKind::Com:
         case PortKind::Unknown: break;
     }

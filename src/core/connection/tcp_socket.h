@@ -1,0 +1,59 @@
+#pragma once
+// TCP client plumbing for the converter port (POSIX). Every wait here runs on the caller's (user-interface)
+// thread in steps of at most 1 ms and asks CheckAbort() before each step, so data or a connection wakes it
+// at once and a cancel is seen within a step.
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+namespace tsk {
+
+using SteadyClock = std::chrono::steady_clock;
+
+// A descriptor that closes itself.
+class UniqueFd {
+   public:
+    UniqueFd() = default;
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() { Reset(); }
+    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) Reset(std::exchange(other.fd_, -1));
+        return *this;
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    void Reset(int fd = -1);
+
+   private:
+    int fd_ = -1;
+};
+
+enum class WaitResult { Ready, TimedOut, Aborted };
+
+// Waits until fd reports one of events, a hang-up or an error, or until deadline. A deadline already
+// passed still asks CheckAbort() once and tests readiness once.
+WaitResult WaitFd(int fd, short events, SteadyClock::time_point deadline);
+
+// Lets time pass until deadline; false when the user cancelled first.
+bool PauseUntil(SteadyClock::time_point deadline);
+
+enum class ConnectStatus { Connected, Failed, Aborted };
+
+struct ConnectResult {
+    ConnectStatus status = ConnectStatus::Failed;
+    UniqueFd socket;  // Connected: non-blocking, no Nagle delay
+};
+
+// Connects to host:port before deadline, trying every address the host stands for in turn.
+// A numeric IPv4 or IPv6 address is used as it is. A host name is looked up on a detached thread that owns
+// its own result: when the deadline passes or the user cancels first, the caller simply stops waiting and
+// the lookup ends on its own whenever the system resolver gives up, touching nothing of the caller's.
+// Nothing is left open after Failed or Aborted.
+ConnectResult ConnectTcp(const std::string& host, uint16_t port, SteadyClock::time_point deadline);
+
+}  // namespace tsk

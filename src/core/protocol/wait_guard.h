@@ -1,0 +1,20 @@
+#pragma once
+// The wait window for the length of a scope, and the texts the device layer writes into it.
+#include <string>
+
+namespace tsk {
+
+// Creating it opens the application's wait window (on top of everything when stayOnTop) and makes it the
+// current one; destroying it closes the window. The window itself belongs to the user interface.
+class TWait {
+   public:
+    explicit TWait(bool stayOnTop = false);
+    ~TWait();
+    TWait(const TWait&) = delete;
+    TWait& operator=(const TWait&) = delete;
+};
+
+// Shows text in the current wait window; nothing happens when none is open.
+void SetWaitTextIfShown(const std::string& text);
+
+}  // namespace tsk
