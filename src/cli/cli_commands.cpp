@@ -69,7 +69,9 @@ std::vector<uint8_t> HexArguments(const std::vector<std::string>& arguments, siz
     return bytes;
 }
 
-void PrintHexLine(const uint8_t* bytes, size_t count) { std::printf("%s\n", FormatHex(bytes, count).c_str()); }
+void PrintHexLine(const uint8_t* bytes, size_t count) {
+    std::printf("%s\n", FormatHex(bytes, count).c_str());
+}
 
 void RequireArguments(const CliOptions& o, size_t least, size_t most, const char* shape) {
     if (o.arguments.size() < least || o.arguments.size() > most) {
@@ -151,7 +153,8 @@ int RunOnDevice(TDevice& device, const CliOptions& o, TTerminalUi& ui) {
 }
 
 bool IsDeviceCommand(const std::string& c) {
-    for (const char* known : {"exchange", "identify", "version", "read", "write", "time", "synctime", "passwd"}) {
+    for (const char* known :
+         {"exchange", "identify", "version", "read", "write", "time", "synctime", "passwd"}) {
         if (c == known) return true;
     }
     return false;

@@ -20,11 +20,10 @@ const char* const kUsage =
     "  synctime                   set the device clock to this computer's clock\n"
     "  passwd LEVEL NEW           change the main (0) or additional (1) password\n"
     "PARAM and INDEX are decimal or 0x-prefixed hexadecimal; data bytes are two-digit hexadecimal.\n"
-    "Exit codes: 0 done, 1 usage or settings error, 2 the line or the exchange failed, 3 the device refused.\n";
+    "Exit codes: 0 done, 1 usage or settings error, 2 the line or the exchange failed, 3 the device "
+    "refused.\n";
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // Decimal or 0x-prefixed hexadecimal, within [lo, hi].
 int ParseNumber(const std::string& option, const char* text, int lo, int hi) {
@@ -64,7 +63,8 @@ CliOptions ParseCliOptions(int argc, char** argv) {
             o.netAddress = ParseNumber(a, value(a), 0, 255);
         } else if (a == "--sn") {
             o.serialNumber = value(a);
-            if (o.serialNumber.empty() || o.serialNumber.size() > 8) throw UsageError{"--sn: 1 to 8 characters"};
+            if (o.serialNumber.empty() || o.serialNumber.size() > 8)
+                throw UsageError{"--sn: 1 to 8 characters"};
         } else if (a == "--ext") {
             o.extended = true;
         } else if (a == "--repeats") {
@@ -92,7 +92,8 @@ CliOptions ParseCliOptions(int argc, char** argv) {
     if (sources > 1) throw UsageError{"give one of --profile, --connection and --port"};
     o.addressingGiven = o.netAddress != 0 || !o.serialNumber.empty() || o.extended || o.repeats != 0;
     if (o.addressingGiven && o.port.empty()) {
-        throw UsageError{"--addr, --sn, --ext and --repeats go with --port; a profile carries its own addressing"};
+        throw UsageError{
+            "--addr, --sn, --ext and --repeats go with --port; a profile carries its own addressing"};
     }
     o.command = argv[i++];
     for (; i < argc; ++i) o.arguments.emplace_back(argv[i]);

@@ -9,7 +9,7 @@
 namespace tsk::cli {
 
 class TTerminalUi : public TUserInterface {
-public:
+   public:
     TTerminalUi();  // installs the Ctrl+C handler
     bool CheckAbort() override;
     void ShowWarning(const std::string& text) override;
@@ -22,7 +22,7 @@ public:
     // The answer of the password-change dialog (the passwd command).
     void SetPasswordChange(const PasswordChange& change) { passwordChange_ = change; }
 
-private:
+   private:
     std::optional<std::string> presetPassword_;
     std::optional<PasswordChange> passwordChange_;
 };

@@ -21,8 +21,8 @@ std::string MaskedFrameHex(const uint8_t* bytes, size_t count) {
     const auto frame = ParseFrame(bytes, count);
     if (!frame || frame->commandLength < 3) return hex;
     const uint8_t command = frame->command[0];
-    const bool password = command == kEnterPassword ||
-                          (command == kWriteParameter && frame->command[1] == kPasswordParameter);
+    const bool password =
+        command == kEnterPassword || (command == kWriteParameter && frame->command[1] == kPasswordParameter);
     if (!password) return hex;
     // Command, parameter and level/index stay readable; what follows them up to the end is secret.
     const size_t first = static_cast<size_t>(frame->command - bytes) + 3;

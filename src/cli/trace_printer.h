@@ -6,7 +6,7 @@
 namespace tsk::cli {
 
 class TTracePrinter : public TExchangeTrace {
-public:
+   public:
     void FrameSent(const uint8_t* bytes, size_t count) override;
     void ReplyReceived(const uint8_t* bytes, size_t count) override;
 };

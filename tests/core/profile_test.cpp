@@ -1,3 +1,5 @@
+#include "core/protocol/profile.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -5,7 +7,6 @@
 #include "core/connection/port_types.h"
 #include "core/error.h"
 #include "core/protocol/connection.h"
-#include "core/protocol/profile.h"
 #include "core/protocol/profile_list.h"
 #include "core/settings_path.h"
 #include "text_test_util.h"
@@ -25,7 +26,7 @@ std::string ErrorOf(const std::string& text) {
 
 // Stands in for the dial-up modem port: kind 6, settings compared by a tag.
 class TStandInModem : public TPort {
-public:
+   public:
     explicit TStandInModem(int tag) : tag_(tag) {}
     int Open() override { return 30; }
     int Write(const uint8_t*, int) override { return 0; }
@@ -35,7 +36,7 @@ public:
         return static_cast<const TStandInModem&>(other).tag_ == tag_;
     }
 
-private:
+   private:
     int tag_;
 };
 
@@ -60,8 +61,8 @@ TEST(Profile, ShapesParse) {
         {"RS232 trailing words", PortKind::RS232, "", 0, 0, "", 0, ""},
         {"CL[1](2)", PortKind::CL, "", 1, 0, "", 0, "2"},
         {"x=MBUS[300,1,,2]", PortKind::MBUS, "x", 44, 1, "", 0, ""},  // low 8 bits; extended 2 is 0
-        {"RS232[x,y,,1]", PortKind::RS232, "", 0, 0, "", 1, ""},     // not numbers: defaults kept
-        {"a=b=RS232(1)", PortKind::Unknown, "", 0, 0, "", 0, ""},    // the name ends at the first "="
+        {"RS232[x,y,,1]", PortKind::RS232, "", 0, 0, "", 1, ""},      // not numbers: defaults kept
+        {"a=b=RS232(1)", PortKind::Unknown, "", 0, 0, "", 0, ""},     // the name ends at the first "="
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -121,12 +122,9 @@ TEST(Profile, WithProfileAddress) {
         std::string expected;
     };
     const Case cases[] = {
-        {"Opto(1)", 5, "=Opto[5](1)"},
-        {"a=RS485[3,2,,1](2)", 7, "a=RS485[7,2,,1](2)"},
-        {"a=RS485[3](2)", 0, "a=RS485[0](2)"},
-        {"RS232", 255, "=RS232[255]"},
-        {"a=RS232(1)", 256, "a=RS232(1)"},
-        {"a=RS232(1)", -1, "a=RS232(1)"},
+        {"Opto(1)", 5, "=Opto[5](1)"},         {"a=RS485[3,2,,1](2)", 7, "a=RS485[7,2,,1](2)"},
+        {"a=RS485[3](2)", 0, "a=RS485[0](2)"}, {"RS232", 255, "=RS232[255]"},
+        {"a=RS232(1)", 256, "a=RS232(1)"},     {"a=RS232(1)", -1, "a=RS232(1)"},
         {"a=RS232[4(1)", 9, "a=RS232[9]"},  // an unclosed part gets closed, not left broken
     };
     for (const auto& c : cases) {

@@ -101,7 +101,8 @@ std::string TConnection::WithProfileAddress(const std::string& profileText, int 
     const size_t open = rest.find('[');
     if (open != std::string_view::npos) {
         const size_t end = rest.find_first_of(",]", open + 1);
-        const std::string_view tail = end == std::string_view::npos ? std::string_view("]") : rest.substr(end);
+        const std::string_view tail =
+            end == std::string_view::npos ? std::string_view("]") : rest.substr(end);
         return head + std::string(rest.substr(0, open)) + "[" + number + std::string(tail);
     }
     const size_t paren = rest.find('(');
