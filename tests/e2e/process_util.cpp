@@ -34,6 +34,7 @@ RunResult Run(const std::vector<std::string>& argv, int timeoutMs) {
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     const pid_t pid = fork();
     if (pid == 0) {
+        setsid();  // no controlling terminal: a password prompt must not wait for the developer's keyboard
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
         const int devnull = open("/dev/null", O_RDONLY);
