@@ -336,6 +336,19 @@ TEST_F(XPortTest, CancelledConnectLeavesNothingOpen) {
     EXPECT_EQ(ui_.text, "Чтение данных...");
 }
 
+TEST_F(XPortTest, CancelledLookupIsLeftToFinishOnItsOwn) {
+    // The cancel comes before the lookup can have answered; the lookup then ends into state of its own.
+    ui_.cancel = [](const TScriptedUi&) { return true; };
+    const std::string params = "localhost," + std::to_string(listener_.Port()) + ",,,,0,0";
+    TXPort cancelled(params);
+    EXPECT_EQ(ErrorOf([&] { cancelled.Open(); }), kUserAbortText);
+    EXPECT_FALSE(listener_.HasWaitingClient());
+    ui_.cancel = nullptr;
+    TXPort port(params);
+    port.Open();
+    EXPECT_TRUE(listener_.Accept().Valid());
+}
+
 TEST_F(XPortTest, CancelDuringThePostConnectDelayLeavesThePortConnected) {
     // Cancel as soon as the connect itself is done and its wait text gone.
     ui_.cancel = [](const TScriptedUi& ui) { return !ui.text.starts_with("Соединение TCP"); };

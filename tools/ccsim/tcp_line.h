@@ -6,7 +6,8 @@
 // connection waits in the listen backlog (its connect succeeds, nothing answers) and is taken up once the
 // first disconnects; what it sent meanwhile is then answered. Received bytes gather until they form a frame
 // or fall silent as noise, as on the pseudo-terminal. Every piece of a reply is written on its own with
-// Nagle off, so a split reply reaches the client as separate TCP segments.
+// Nagle off, so a split reply reaches the client as separate TCP segments; the noise of long:N is part of
+// the reply's piece and so arrives in the same segment as the reply.
 #include <cstdint>
 #include <iosfwd>
 #include <string>
