@@ -6,6 +6,10 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <arpa/inet.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +21,7 @@
 
 #include "alloc_counter.h"
 #include "core/connection/com_variants.h"
+#include "core/connection/xport.h"
 #include "core/connection/serial_settings.h"
 #include "core/error.h"
 #include "core/protocol/connection.h"
@@ -81,9 +86,10 @@ struct Sim {
     pid_t pid = -1;
     std::string dir;
     std::string link;
+    std::string firstLine;  // the slave path, or 127.0.0.1:PORT over TCP
 };
 
-Sim StartSim(const std::string& bin, const std::vector<std::string>& extra) {
+Sim StartSim(const std::string& bin, const std::vector<std::string>& extra, bool tcp = false) {
     Sim sim;
     char tmpl[] = "/tmp/tsk550-bench-XXXXXX";
     sim.dir = mkdtemp(tmpl);
@@ -93,7 +99,12 @@ Sim StartSim(const std::string& bin, const std::vector<std::string>& extra) {
     sim.pid = fork();
     if (sim.pid == 0) {
         dup2(out[1], 1);
-        std::vector<std::string> args = {bin + "/ccsim", "--link", sim.link};
+        std::vector<std::string> args = {bin + "/ccsim"};
+        if (tcp) {
+            args.insert(args.end(), {"--tcp", "0"});
+        } else {
+            args.insert(args.end(), {"--link", sim.link});
+        }
         args.insert(args.end(), extra.begin(), extra.end());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
@@ -103,8 +114,7 @@ Sim StartSim(const std::string& bin, const std::vector<std::string>& extra) {
     }
     close(out[1]);
     char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') {
-    }
+    while (read(out[0], &c, 1) == 1 && c != '\n') sim.firstLine += c;
     close(out[0]);
     std::ofstream(sim.dir + "/tsk550.cfg") << "[ports]\r\nCOM7=" << sim.link << "\r\n";
     SetSettingsFilePath(sim.dir + "/tsk550.cfg");
@@ -182,6 +192,78 @@ void BenchWaitCpu(const std::string& bin) {
     StopSim(sim);
 }
 
+// The same request and reply over a bare socket: what a round trip on loopback costs by itself.
+double BareRoundTripMs(const std::string& address, const uint8_t* frame, size_t length, size_t replyLength,
+                       int runs) {
+    const auto colon = address.rfind(':');
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(std::stoi(address.substr(colon + 1))));
+    inet_pton(AF_INET, address.substr(0, colon).c_str(), &to.sin_addr);
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) throw TError("bare connect failed");
+    std::vector<double> times;
+    uint8_t reply[kFrameBufferSize];
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        if (send(fd, frame, length, 0) != static_cast<ssize_t>(length)) throw TError("bare send failed");
+        size_t got = 0;
+        while (got < replyLength) {
+            const ssize_t n = recv(fd, reply + got, sizeof reply - got, 0);
+            if (n <= 0) throw TError("bare recv failed");
+            got += static_cast<size_t>(n);
+        }
+        times.push_back(Ms(Clock::now() - start));
+    }
+    close(fd);
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+double TcpExchangeMs(const std::string& params, int runs) {
+    TConnection connection;
+    connection.AdoptPort(std::make_unique<TXPort>(params));
+    connection.SetNetAddress(5);
+    connection.Port().Open();
+    const uint8_t request[] = {0, 0x03, 0x14, 0x00, 0x00, 0x00};
+    ExchangeRequest r;
+    r.data = request;
+    r.length = sizeof request;
+    connection.Exchange(r);  // warm-up
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        connection.Exchange(r);
+        times.push_back(Ms(Clock::now() - start));
+    }
+    connection.Close();
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void BenchTcp(const std::string& bin) {
+    Sim sim = StartSim(bin, {}, true);
+    const std::string& address = sim.firstLine;
+    const std::string host = address.substr(0, address.rfind(':'));
+    const std::string port = address.substr(address.rfind(':') + 1);
+    constexpr int kRuns = 300;
+    // No pre-write delay, no byte interval, no pause after connecting: the port's own cost alone.
+    const double ours = TcpExchangeMs(host + "," + port + ",,0,,0,0", kRuns);
+    const uint8_t frame[] = {0x05, 0x03, 0x14, 0x00, 0x00, 0x00, 0xBE, 0x41};
+    const double bare = BareRoundTripMs(address, frame, sizeof frame, 10, kRuns);
+    std::printf("(d) exchange over TCP on loopback against the simulator (delays 0), median of %d\n", kRuns);
+    std::printf("    TXPort + engine %.3f ms, bare socket round trip %.3f ms: ratio %.2f (goal under 1.5)\n", ours,
+                bare, ours / bare);
+    // The default parameter text: 25 ms before every frame; what is spent beyond it is ours.
+    const double defaults = TcpExchangeMs(host + "," + port + ",,,,0", 40);
+    std::printf("    default parameter text: %.3f ms per exchange, %.3f ms above the 25 ms pre-write delay "
+                "(goal under 1 ms)\n",
+                defaults, defaults - 25.0);
+    StopSim(sim);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -190,6 +272,7 @@ int main(int argc, char** argv) {
         BenchEngine();
         BenchPty(bin);
         BenchWaitCpu(bin);
+        BenchTcp(bin);
     } catch (const TError& e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
         return 1;
