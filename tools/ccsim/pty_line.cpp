@@ -16,6 +16,7 @@
 
 #include "ccsim/line_timing.h"
 #include "ccsim/responder.h"
+#include "ccsim/sim_time.h"
 #include "ccsim/stop_source.h"
 #include "core/connection/serial_baud.h"
 #include "core/error.h"
@@ -25,33 +26,12 @@
 namespace ccsim {
 namespace {
 
-constexpr int64_t kNsPerMs = 1000000;
 // Shortest silence that ends a frame, however fast the line.
 constexpr int64_t kMinSilenceNs = 20 * kNsPerMs;
 // While nobody holds the slave open, look again this often instead of spinning on the hang-up.
 constexpr int kIdleRetryMs = 50;
 // A client that reads nothing for this long loses the rest of what we send.
 constexpr int kWriteStallMs = 2000;
-
-[[noreturn]] void ThrowErrno(const std::string& what) {
-    throw tsk::TError(what + ": " + std::strerror(errno));
-}
-
-int64_t NowNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// False when a stop was requested before the time came.
-bool SleepUntil(int64_t ns, const StopSource& stop) {
-    const timespec ts{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    while (!stop.Requested()) {
-        // Absolute time: an interrupted sleep resumes without drifting.
-        if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != EINTR) return true;
-    }
-    return false;
-}
 
 // Waits up to timeoutMs for the stop request; true when it came.
 bool WaitForStop(const StopSource& stop, int timeoutMs) {

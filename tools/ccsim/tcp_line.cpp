@@ -14,6 +14,7 @@
 
 #include "ccsim/faults.h"
 #include "ccsim/responder.h"
+#include "ccsim/sim_time.h"
 #include "ccsim/stop_source.h"
 #include "core/error.h"
 #include "core/hex.h"
@@ -22,7 +23,6 @@
 namespace ccsim {
 namespace {
 
-constexpr int64_t kNsPerMs = 1000000;
 // Unparseable bytes followed by this much silence are noise. Generous: a client's request may reach us
 // in more than one segment.
 constexpr int64_t kSilenceNs = 50 * kNsPerMs;
@@ -30,28 +30,6 @@ constexpr int64_t kSilenceNs = 50 * kNsPerMs;
 constexpr int kBacklog = 8;
 // A client that reads nothing for this long loses the rest of what we send.
 constexpr int kWriteStallMs = 2000;
-
-[[noreturn]] void ThrowErrno(const std::string& what) {
-    throw tsk::TError(what + ": " + std::strerror(errno));
-}
-
-int64_t NowNs() {
-    timespec ts{};
-    clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
-}
-
-// False when a stop was requested before the time came.
-bool SleepUntil(int64_t ns, const StopSource& stop) {
-    for (;;) {
-        if (stop.Requested()) return false;
-        const int64_t left = ns - NowNs();
-        if (left <= 0) return true;
-        pollfd fd{stop.Fd(), POLLIN, 0};
-        const timespec ts{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
-        ppoll(&fd, 1, &ts, nullptr);
-    }
-}
 
 }  // namespace
 
