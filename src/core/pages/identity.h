@@ -1,0 +1,24 @@
+#pragma once
+// The identity of the connected device, shared by every page: the ReadHash command fills it, the table
+// file and the print report show it. Empty texts until the first successful read.
+#include <string>
+
+namespace tsk {
+
+struct TIdentity {
+    std::string deviceType;
+    std::string serialNumber;
+    std::string userNumber;
+
+    friend bool operator==(const TIdentity&, const TIdentity&) = default;
+};
+
+// Process-wide; safe to use from the exchange thread and the window at once.
+TIdentity Identity();
+void SetIdentity(TIdentity identity);
+// ReadHash sets the texts one by one, as each parameter arrives.
+void SetDeviceType(std::string text);
+void SetSerialNumber(std::string text);
+void SetUserNumber(std::string text);
+
+}  // namespace tsk
