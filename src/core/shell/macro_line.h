@@ -1,0 +1,21 @@
+#pragma once
+// One line of a macro file: blank, a "//" comment, or a command with an optional argument in parentheses.
+#include <string>
+#include <string_view>
+
+namespace tsk {
+
+struct TMacroLine {
+    enum class TKind { Empty, Comment, Command };
+    TKind kind = TKind::Empty;
+    std::string command;   // the text before "(" as it stands, a trailing blank included
+    std::string argument;  // the text between the first "(" and the last ")", blanks included
+};
+
+// Drops leading and trailing blanks and control characters (bytes up to 0x20).
+std::string TrimMacroLine(std::string_view line);
+
+// Raises TError "Неправильная команда: " + the trimmed line when the parentheses do not pair up.
+TMacroLine ParseMacroLine(std::string_view line);
+
+}  // namespace tsk
