@@ -1,0 +1,212 @@
+#pragma once
+// The main window: owner of the connection list, the current profile and its network address, the action
+// list every command runs through, the pages' tabs, the connection hold countdown, the status bar and the
+// program settings. It opens the connection around each device operation (RunPageOperation) and closes
+// it again unless the port asked to hold the line.
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "gui/pages/frame_base.h"
+#include "gui/shell/connection_list.h"
+#include "gui/shell/cursor_hint.h"
+#include "gui/shell/main_settings.h"
+
+class QActionGroup;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QToolButton;
+
+namespace tsk {
+class TDevice;
+}
+
+namespace tsk::gui {
+
+class TAction;
+class TActionList;
+class TNetAddressEdit;
+class TQtUserInterface;
+
+class TMainForm;
+
+struct TMainFormOptions {
+    std::string profileListPath = "connection.cfg";  // in the current folder
+    QStringList arguments;                           // the command line after the program's own options
+    // Runs a macro file; the start-up macro named on the command line is only accepted when there is one.
+    std::function<void(TMainForm&, const QString& file)> runMacro;
+};
+
+// Runs the connection settings dialog: given the title and a profile line, returns the new line or empty
+// text when the user cancelled.
+using TProfileDialog = std::function<std::string(const QString& title, const std::string& profile)>;
+
+class TMainForm : public QMainWindow {
+    Q_OBJECT
+   public:
+    TMainForm(TDevice& device, TQtUserInterface& ui, TMainFormOptions options, QWidget* parent = nullptr);
+    ~TMainForm() override;
+
+    // Shows the window where and as the settings file left it: normal, minimised or maximised.
+    void ShowAsStored();
+
+    TActionList& Actions() const { return *actions_; }
+    TDevice& Device() const { return device_; }
+    QTabWidget* PageControl() const { return pageControl_; }
+    TFrameBase* CurrentPage() const { return currentPage_; }
+    QLabel* StatusPanel(int index) const { return panels_.at(static_cast<size_t>(index)); }
+    QMenu* MacroMenu() const { return macroMenu_; }
+
+    // The connection list and the selected entry (-1: none).
+    const TConnectionList& Connections() const { return connections_; }
+    int CurrentConnection() const;
+    std::string CurrentProfile() const;
+    // As a selection in the connection box: remembered in the settings, the address field follows.
+    void SelectConnection(int index);
+    int NetAddress() const;
+
+    int SelectedPhase() const { return phase_; }
+    void SetPhase(int phase);
+    bool MacroRunning() const { return macroRunning_; }
+    void SetMacroRunning(bool on) { macroRunning_ = on; }
+    // Position of the running ForConnection loop in the connection list; -1 outside a loop.
+    int LoopPosition() const { return loopPosition_; }
+    void SetLoopPosition(int position) { loopPosition_ = position; }
+    const TBenchSettings& BenchSettings() const { return bench_; }
+
+    // Seconds the open connection is still held; the connect timer counts them down.
+    int HoldSeconds() const { return holdSeconds_; }
+    void SetHoldSeconds(int seconds) { holdSeconds_ = seconds; }
+    QTimer& ConnectTimer() { return connectTimer_; }
+    QTimer& AutoTimer() { return autoTimer_; }
+
+    // A hint beside the pointer over a control of a dialog; it goes when the pointer leaves the control.
+    void ShowCursorHint(const QString& text, QWidget* control) { cursorHint_.Show(text, control); }
+    const TCursorHint& CursorHint() const { return cursorHint_; }
+
+    // Installs the connection settings dialog; until there is one, adding and editing are disabled.
+    void SetProfileDialog(TProfileDialog dialog);
+
+    // Runs a device operation of the current page or of the window with the current profile's
+    // connection open, the wait window shown and the action list busy. Errors go to the error box.
+    // 0 on success, -1 on failure (and when there is no current page).
+    int RunPageOperation(const std::function<void()>& procedure);
+
+    // The timers' work, one tick each.
+    void ConnectTimerTimer();
+    void TimerTimer();
+
+    void PageControlChange();
+
+   signals:
+    // The macro named on the command line has run and the window is closed: the program ends now, with
+    // exit code 0, whatever other windows the macro left open.
+    void StartupMacroFinished();
+
+   protected:
+    bool event(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+   private:
+    // Marks device work in progress (the event loop keeps running inside it): the timers leave the device
+    // alone, and a close asked for meanwhile happens once the work is over.
+    class TDeviceWork {
+       public:
+        explicit TDeviceWork(TMainForm& form) : form_(form) { ++form_.deviceWork_; }
+        ~TDeviceWork();
+        TDeviceWork(const TDeviceWork&) = delete;
+        TDeviceWork& operator=(const TDeviceWork&) = delete;
+
+       private:
+        TMainForm& form_;
+    };
+
+    // Building the window.
+    void CreateToolRow();
+    void CreateMenus();
+    void CreateStatusBar();
+    void BindActions();
+    void LoadConnections();
+    void ReportStartupProblems();
+    void ApplyPlacement(const TWindowPlacement& placement);
+    TWindowPlacement CurrentPlacement() const;
+
+    // The connection list and the address field.
+    void FillConnectionBox(int select);
+    void ConnectionBoxActivated(int index);
+    void AddressEdited(int address);
+    void ShowProfileAddress();
+    void SaveConnections();
+    void UpdateDeleteAction();
+    void AddConnectionExecute();
+    void EditConnectionExecute();
+    void DeleteConnectionExecute();
+
+    // Connect, disconnect and the hold countdown.
+    void ConnectClick();
+    void DisconnectClick();
+    void UpdateConnectButtons();
+
+    // Commands.
+    void AutoExecute();
+    void SetAutoInterval(int seconds);
+    void CheckAutoIntervalItem();
+    void ReadHashExecute(TAction& action);
+    void FileCommand(TAction& action, const std::function<void(TFrameBase&, const QString&)>& operation);
+    void SetNetAdrProcedure(const QString& argument);
+    void SetBaudRateProcedure(const QString& argument);
+    void ShowStatistics();
+    void BringBusyTabToFront();
+
+    TDevice& device_;
+    TQtUserInterface& ui_;
+    TMainFormOptions options_;
+    TMainSettings settings_;
+    TConnectionList connections_;
+    TActionList* actions_;
+    TProfileDialog profileDialog_;
+
+    QWidget* toolRow_ = nullptr;
+    QComboBox* cbConnection_ = nullptr;
+    TNetAddressEdit* eNetAdr_ = nullptr;
+    QLabel* lbConnect_ = nullptr;
+    QToolButton* sbAuto_ = nullptr;
+    QToolButton* sbConnect_ = nullptr;
+    QToolButton* sbDisconnect_ = nullptr;
+    QTabWidget* pageControl_ = nullptr;
+    std::array<QLabel*, 4> panels_{};
+    QMenu* macroMenu_ = nullptr;
+    QMenu* autoMenu_ = nullptr;
+    std::array<QAction*, 10> autoIntervalItems_{};
+    std::array<QAction*, 4> phaseItems_{};
+
+    TCursorHint cursorHint_;
+    QTimer autoTimer_;
+    QTimer connectTimer_;
+
+    QPointer<TFrameBase> currentPage_;
+    QStringList startupProblems_;
+    QString startupMacro_;
+    TBenchSettings bench_;
+    std::string lastSaveError_;  // the failure to save connection.cfg last reported
+    int storedState_ = 1;
+    int busyTabIndex_ = -1;
+    int holdSeconds_ = 0;
+    int phase_ = 0;
+    int loopPosition_ = -1;
+    int deviceWork_ = 0;  // device operations running (nested through the event loop)
+    bool macroRunning_ = false;
+    bool closePending_ = false;
+};
+
+}  // namespace tsk::gui

@@ -1,0 +1,253 @@
+// The main window's commands: the run wrapper around every device operation, Read, Write, auto-poll,
+// the service commands, the device identity and the page file commands.
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+#include <array>
+
+#include "core/error.h"
+#include "core/pages/identity.h"
+#include "core/protocol/device.h"
+#include "core/protocol/device_clock.h"
+#include "core/protocol/show_warning.h"
+#include "core/protocol/wait_guard.h"
+#include "core/text/cp1251.h"
+#include "gui/pages/frame_base.h"
+#include "gui/shell/action_list.h"
+#include "gui/shell/exchange_statistics.h"
+#include "gui/shell/main_form.h"
+
+namespace tsk::gui {
+namespace {
+
+constexpr uint8_t kParamDeviceTypeText = 17;
+constexpr uint8_t kParamSerialNumber = 18;
+constexpr uint8_t kParamNetAddress = 21;
+constexpr uint8_t kParamUserNumber = 22;
+constexpr uint8_t kParamInterface = 23;
+constexpr size_t kInterfaceRecordSize = 6;
+constexpr int kDefaultBaudRate = 9600;
+
+// A parameter's reply as a text of exactly length characters: a short reply is padded with blanks, and
+// NUL bytes become blanks too, so that the text can go into the headers of text files.
+std::string ReadIdentityText(TDevice& device, uint8_t parameter, size_t length) {
+    device.ReadParameter(parameter);
+    const auto reply = device.LastReply();
+    std::string bytes(reply.begin(),
+                      reply.begin() + static_cast<std::ptrdiff_t>(std::min(length, reply.size())));
+    for (char& c : bytes) {
+        if (c == '\0') c = ' ';
+    }
+    bytes.resize(length, ' ');
+    return Cp1251ToUtf8(bytes);
+}
+
+// A macro argument as a whole decimal number in [low, high]; raises what names the command and the text.
+int NumberArgument(const QString& argument, int low, int high, const char* what) {
+    bool ok = false;
+    const int n = argument.trimmed().toInt(&ok, 10);
+    if (!ok || n < low || n > high) throw TError(std::string(what) + ": '" + argument.toStdString() + "'");
+    return n;
+}
+
+}  // namespace
+
+void TMainForm::BindActions() {
+    TActionList& a = *actions_;
+    const auto pageOperation = [this](void (TFrameBase::*operation)()) {
+        return [this, operation](TAction& action) {
+            action.SetResult(RunPageOperation([this, operation] { (currentPage_.data()->*operation)(); }));
+        };
+    };
+    a.SetHandler(QStringLiteral("Read"), pageOperation(&TFrameBase::ReadPage));
+    a.SetHandler(QStringLiteral("Write"), pageOperation(&TFrameBase::WritePage));
+    a.SetHandler(QStringLiteral("ClearEx"), pageOperation(&TFrameBase::ClearEx));
+    a.SetHandler(QStringLiteral("Special"), pageOperation(&TFrameBase::Special));
+    a.SetHandler(QStringLiteral("Auto"), [this](TAction&) { AutoExecute(); });
+    a.SetHandler(QStringLiteral("SetStamp"),
+                 [this](TAction& action) { action.SetResult(RunPageOperation([] {})); });
+    a.SetHandler(QStringLiteral("SyncTime"), [this](TAction& action) {
+        // The time is taken as it is written, not when the command started: opening a dial-up line
+        // takes long enough to put the clock visibly behind.
+        action.SetResult(RunPageOperation([this] { SyncDeviceClock(device_); }));
+    });
+    a.SetHandler(QStringLiteral("NewParol"), [this](TAction& action) {
+        const std::string password = actions_->ByMacro() ? actions_->Argument().toStdString() : std::string();
+        action.SetResult(RunPageOperation([this, password] { device_.ChangePassword(password); }));
+    });
+    a.SetHandler(QStringLiteral("SetNetAdr"), [this](TAction& action) {
+        const QString argument = actions_->ByMacro() ? actions_->Argument() : QString();
+        action.SetResult(RunPageOperation([this, argument] { SetNetAdrProcedure(argument); }));
+    });
+    a.SetHandler(QStringLiteral("SetBaudRate"), [this](TAction& action) {
+        const QString argument = actions_->ByMacro() ? actions_->Argument() : QString();
+        action.SetResult(RunPageOperation([this, argument] { SetBaudRateProcedure(argument); }));
+    });
+    a.SetHandler(QStringLiteral("ReadHash"), [this](TAction& action) { ReadHashExecute(action); });
+    a.SetHandler(QStringLiteral("SaveToFile"), [this](TAction& action) {
+        FileCommand(action, [](TFrameBase& page, const QString& file) { page.SaveToFile(file); });
+    });
+    a.SetHandler(QStringLiteral("SaveToXLS"), [this](TAction& action) {
+        FileCommand(action, [](TFrameBase& page, const QString& file) { page.SaveToXLS(file); });
+    });
+    a.SetHandler(QStringLiteral("LoadFromFile"), [this](TAction& action) {
+        FileCommand(action, [](TFrameBase& page, const QString& file) { page.LoadFromFile(file); });
+    });
+    a.SetHandler(QStringLiteral("PrintChart"), [this](TAction& action) {
+        FileCommand(action, [](TFrameBase& page, const QString&) { page.PrintChart(); });
+    });
+    a.SetHandler(QStringLiteral("PrintTable"), [this](TAction& action) {
+        FileCommand(action, [](TFrameBase& page, const QString&) { page.PrintTable(); });
+    });
+    a.SetHandler(QStringLiteral("AddConnection"), [this](TAction&) { AddConnectionExecute(); });
+    a.SetHandler(QStringLiteral("EditConnection"), [this](TAction&) { EditConnectionExecute(); });
+    a.SetHandler(QStringLiteral("DeleteConnection"), [this](TAction&) { DeleteConnectionExecute(); });
+    // Adding and editing need the connection settings dialog.
+    SetProfileDialog(nullptr);
+}
+
+int TMainForm::RunPageOperation(const std::function<void()>& procedure) {
+    if (!currentPage_) {
+        connectTimer_.start();
+        return -1;
+    }
+    const TDeviceWork work(*this);
+    const TBusyMark busy(*actions_);
+    connectTimer_.stop();
+    sbConnect_->setEnabled(false);
+    sbDisconnect_->setEnabled(false);
+    busyTabIndex_ = pageControl_->currentIndex();
+    int result = 0;
+    try {
+        const TWait wait;
+        try {
+            holdSeconds_ = device_.Connect(CurrentProfile());
+        } catch (...) {
+            device_.Disconnect();
+            throw;
+        }
+        procedure();
+        if (holdSeconds_ == 0) device_.Disconnect();
+    } catch (const std::exception& e) {
+        // The wait window is gone by now; the line is closed before the box is shown, and no hold
+        // countdown is left running for a line that is closed.
+        try {
+            device_.Disconnect();
+        } catch (const std::exception&) {
+        }
+        holdSeconds_ = 0;
+        ShowWarning(e.what());
+        result = -1;
+    }
+    busyTabIndex_ = -1;
+    connectTimer_.start();
+    return result;
+}
+
+void TMainForm::AutoExecute() {
+    if ((*actions_)[QStringLiteral("Auto")].Checked()) {
+        autoTimer_.start();
+    } else {
+        autoTimer_.stop();
+        CheckAutoIntervalItem();
+    }
+}
+
+void TMainForm::SetAutoInterval(int seconds) {
+    autoTimer_.setInterval(seconds * 1000);
+    autoIntervalItems_[static_cast<size_t>(seconds - 1)]->setChecked(true);
+}
+
+void TMainForm::CheckAutoIntervalItem() {
+    const int ms = autoTimer_.interval();
+    const int seconds = ms % 1000 == 0 && ms >= 1000 && ms <= 10000 ? ms / 1000 : 4;
+    autoIntervalItems_[static_cast<size_t>(seconds - 1)]->setChecked(true);
+}
+
+void TMainForm::TimerTimer() {
+    autoTimer_.stop();
+    const bool polling = (*actions_)[QStringLiteral("Auto")].Checked();
+    // A tick that falls inside another device operation skips this round instead of nesting an exchange
+    // inside the running one.
+    if (deviceWork_ > 0 || actions_->Busy()) {
+        if (polling) autoTimer_.start();
+        return;
+    }
+    panels_[1]->clear();
+    if (currentPage_ && (*actions_)[QStringLiteral("Auto")].Enabled()) {
+        const TDeviceWork work(*this);
+        try {
+            holdSeconds_ = device_.Connect(CurrentProfile());
+            currentPage_->AutoPoll();
+            if (holdSeconds_ == 0) device_.Disconnect();
+        } catch (const std::exception& e) {
+            panels_[1]->setText(QString::fromUtf8(e.what()));
+        }
+    }
+    if ((*actions_)[QStringLiteral("Auto")].Checked()) autoTimer_.start();
+}
+
+void TMainForm::ReadHashExecute(TAction& action) {
+    const TDeviceWork work(*this);
+    try {
+        holdSeconds_ = device_.Connect(CurrentProfile());
+        SetDeviceType({});
+        SetDeviceType(ReadIdentityText(device_, kParamDeviceTypeText, 16));
+        SetSerialNumber({});
+        SetSerialNumber(ReadIdentityText(device_, kParamSerialNumber, 10));
+        SetUserNumber({});
+        SetUserNumber(ReadIdentityText(device_, kParamUserNumber, 8));
+        if (holdSeconds_ == 0) device_.Disconnect();
+    } catch (const std::exception&) {
+        // Silent: the headers then carry empty or older texts.
+        action.SetResult(-1);
+    }
+}
+
+void TMainForm::FileCommand(TAction& action,
+                            const std::function<void(TFrameBase&, const QString&)>& operation) {
+    if (!currentPage_) return;
+    const QString file = actions_->ByMacro() ? actions_->Argument() : QString();
+    try {
+        operation(*currentPage_, file);
+    } catch (const std::exception& e) {
+        action.SetResult(-1);
+        ShowWarning(e.what());
+    }
+}
+
+void TMainForm::SetNetAdrProcedure(const QString& argument) {
+    // No argument: the position in a ForConnection loop numbers the devices 1, 2, 3...
+    // A text that is not an address is refused before anything is sent: the device would otherwise
+    // move to an address nobody asked for and drop off the line.
+    const int address = argument.trimmed().isEmpty()
+                            ? loopPosition_ + 1
+                            : NumberArgument(argument, 0, 255, "Недопустимый сетевой адрес");
+    const auto byte = static_cast<uint8_t>(address & 0xFF);
+    device_.Authorize(kAuthDefaultAdditional);
+    device_.WriteParameter(kParamNetAddress, 0, &byte, 1, 0);
+    device_.EndSession();
+}
+
+void TMainForm::SetBaudRateProcedure(const QString& argument) {
+    // The record holds the rate in 16 bits; a rate that does not fit would be written as another one.
+    const int rate = argument.trimmed().isEmpty()
+                         ? kDefaultBaudRate
+                         : NumberArgument(argument, 1, 0xFFFF, "Недопустимая скорость обмена");
+    device_.ReadParameter(kParamInterface);
+    const auto reply = device_.LastReply();
+    if (reply.size() < kInterfaceRecordSize) throw TError(DeviceErrorText(kDeviceExchangeError));
+    std::array<uint8_t, kInterfaceRecordSize> record{};
+    std::copy_n(reply.begin(), kInterfaceRecordSize, record.begin());
+    record[0] = static_cast<uint8_t>(rate & 0xFF);
+    record[1] = static_cast<uint8_t>(rate >> 8);
+    device_.Authorize(kAuthDefaultAdditional);
+    device_.WriteParameter(kParamInterface, 0, record.data(), record.size(), 0);
+    device_.EndSession();
+}
+
+void TMainForm::ShowStatistics() {
+    if (AskResetStatistics(this, device_.Statistics())) device_.ResetStatistics();
+}
+
+}  // namespace tsk::gui

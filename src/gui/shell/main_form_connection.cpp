@@ -1,0 +1,259 @@
+// The main window's connection list, the network address field, connect, disconnect and the hold
+// countdown.
+#include <QComboBox>
+#include <QLabel>
+#include <QToolButton>
+
+#include "core/error.h"
+#include "core/protocol/device.h"
+#include "core/protocol/show_warning.h"
+#include "core/protocol/wait_guard.h"
+#include "gui/pages/frame_base.h"
+#include "gui/shell/action_list.h"
+#include "gui/shell/command_line.h"
+#include "gui/shell/main_form.h"
+#include "gui/shell/message_box.h"
+#include "gui/shell/net_address_edit.h"
+#include "gui/shell/qt_user_interface.h"
+
+namespace tsk::gui {
+namespace {
+
+constexpr const char* kDefaultProfile = "Opto(1)";
+constexpr const char* kNewProfileName = "Подключение_";
+// Only the dial-up modem holds a line, so only its profiles offer the connect button.
+constexpr const char* kModemType = "Модем";
+
+// The network address of a profile line. A line this build cannot open (a port type it lacks) still
+// has its address in the "[n,...]" part.
+int AddressOfProfile(const std::string& line) {
+    if (line.empty()) return 0;
+    try {
+        return TDevice::ProfileAddress(line);
+    } catch (const TError&) {
+    }
+    const size_t eq = line.find('=');
+    const size_t open = line.find('[', eq == std::string::npos ? 0 : eq + 1);
+    if (open == std::string::npos) return 0;
+    int address = 0;
+    for (size_t i = open + 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        address = address * 10 + (line[i] - '0');
+        if (address > 255) return 0;
+    }
+    return address;
+}
+
+}  // namespace
+
+TMainForm::TDeviceWork::~TDeviceWork() {
+    if (--form_.deviceWork_ == 0 && form_.closePending_) {
+        form_.closePending_ = false;
+        QTimer::singleShot(0, &form_, &QWidget::close);
+    }
+}
+
+void TMainForm::LoadConnections() {
+    const std::vector<std::string> problems = connections_.Load();
+    if (!problems.empty()) {
+        QString text;
+        for (const std::string& problem : problems) {
+            if (!text.isEmpty()) text += u'\n';
+            text += QString::fromStdString(problem);
+        }
+        startupProblems_ << text;
+    }
+    int select = -1;
+    if (connections_.Count() > 0) {
+        const int stored = settings_.ReadCurConnection();
+        if (stored >= 0 && stored < connections_.Count()) select = stored;
+    } else {
+        select = connections_.Insert(kDefaultProfile);
+    }
+    FillConnectionBox(select);
+    UpdateDeleteAction();
+}
+
+void TMainForm::FillConnectionBox(int select) {
+    const QSignalBlocker blocker(cbConnection_);
+    cbConnection_->clear();
+    for (const std::string& line : connections_.Entries()) {
+        cbConnection_->addItem(QString::fromStdString(TConnectionList::DisplayText(line)));
+    }
+    cbConnection_->setCurrentIndex(select);
+}
+
+int TMainForm::CurrentConnection() const {
+    const int index = cbConnection_->currentIndex();
+    return index >= 0 && index < connections_.Count() ? index : -1;
+}
+
+std::string TMainForm::CurrentProfile() const {
+    const int index = CurrentConnection();
+    return index < 0 ? std::string() : connections_.Line(index);
+}
+
+int TMainForm::NetAddress() const { return eNetAdr_->Value(); }
+
+void TMainForm::SelectConnection(int index) {
+    cbConnection_->setCurrentIndex(index);
+    ConnectionBoxActivated(CurrentConnection());
+}
+
+void TMainForm::ConnectionBoxActivated(int index) {
+    settings_.WriteCurConnection(index);
+    ShowProfileAddress();
+}
+
+void TMainForm::ShowProfileAddress() { eNetAdr_->SetValue(AddressOfProfile(CurrentProfile())); }
+
+void TMainForm::AddressEdited(int address) {
+    const int index = CurrentConnection();
+    if (index < 0) return;
+    const std::string& line = connections_.Line(index);
+    if (address == AddressOfProfile(line)) return;
+    const std::string changed = TDevice::WithProfileAddress(line, address);
+    if (changed.empty()) return;
+    const int moved = connections_.Replace(index, changed);
+    FillConnectionBox(connections_.IndexOf(changed));
+    SaveConnections();
+    // The stored selection is an index: keep it pointing at this profile.
+    if (moved != index) settings_.WriteCurConnection(CurrentConnection());
+}
+
+void TMainForm::SaveConnections() {
+    try {
+        connections_.Save();
+        lastSaveError_.clear();
+    } catch (const TError& e) {
+        // Typing an address saves at every digit: tell the reason once, not at every key.
+        if (e.what() == lastSaveError_) return;
+        lastSaveError_ = e.what();
+        ShowWarning(e.what());
+    }
+}
+
+void TMainForm::UpdateDeleteAction() {
+    (*actions_)[QStringLiteral("DeleteConnection")].SetEnabled(connections_.Count() > 1);
+}
+
+void TMainForm::SetProfileDialog(TProfileDialog dialog) {
+    profileDialog_ = std::move(dialog);
+    (*actions_)[QStringLiteral("AddConnection")].SetEnabled(profileDialog_ != nullptr);
+    (*actions_)[QStringLiteral("EditConnection")].SetEnabled(profileDialog_ != nullptr);
+}
+
+void TMainForm::AddConnectionExecute() {
+    if (!profileDialog_) return;
+    int n = 1;
+    for (;;) {
+        const std::string name = kNewProfileName + std::to_string(n);
+        bool taken = false;
+        for (const std::string& line : connections_.Entries()) {
+            const size_t eq = line.find('=');
+            if (eq != std::string::npos && line.compare(0, eq, name) == 0) taken = true;
+        }
+        if (!taken) break;
+        ++n;
+    }
+    const std::string suggested =
+        kNewProfileName + std::to_string(n) + "=" + TConnectionList::Definition(CurrentProfile());
+    const std::string line = profileDialog_(QStringLiteral("Добавление нового подключения"), suggested);
+    if (line.empty()) return;
+    const int index = connections_.Insert(line);
+    FillConnectionBox(index);
+    SaveConnections();
+    ConnectionBoxActivated(index);
+    UpdateDeleteAction();
+}
+
+void TMainForm::EditConnectionExecute() {
+    if (!profileDialog_) return;
+    const std::string line =
+        profileDialog_(QStringLiteral("Редактирование текущего подключения"), CurrentProfile());
+    if (line.empty()) return;
+    const int index = CurrentConnection();
+    const int moved = index < 0 ? connections_.Insert(line) : connections_.Replace(index, line);
+    FillConnectionBox(connections_.IndexOf(line));
+    SaveConnections();
+    if (moved != index) settings_.WriteCurConnection(CurrentConnection());
+    ShowProfileAddress();
+    UpdateDeleteAction();
+}
+
+void TMainForm::DeleteConnectionExecute() {
+    const int index = CurrentConnection();
+    if (index < 0) return;
+    const QString name = QString::fromStdString(TConnectionList::DisplayText(connections_.Line(index)));
+    if (!AskOkCancel(this, QStringLiteral("Удаление подключения"),
+                     QStringLiteral("Вы уверены что хотите удалить соединение: '") + name + u'\'')) {
+        return;
+    }
+    connections_.Remove(index);
+    FillConnectionBox(connections_.Count() > 0 ? 0 : -1);
+    SaveConnections();
+    ConnectionBoxActivated(CurrentConnection());
+    UpdateDeleteAction();
+}
+
+void TMainForm::ConnectClick() {
+    sbConnect_->setEnabled(false);
+    const TDeviceWork work(*this);
+    const TBusyMark busy(*actions_);
+    try {
+        const TWait wait;
+        holdSeconds_ = device_.Connect(CurrentProfile());
+    } catch (const std::exception& e) {
+        ShowWarning(e.what());
+    }
+}
+
+void TMainForm::DisconnectClick() {
+    sbDisconnect_->setEnabled(false);
+    const TDeviceWork work(*this);
+    const TBusyMark busy(*actions_);
+    try {
+        const TWait wait;
+        device_.Disconnect();
+        holdSeconds_ = 0;
+    } catch (const std::exception& e) {
+        ShowWarning(e.what());
+    }
+}
+
+void TMainForm::ConnectTimerTimer() {
+    // A tick that comes while the device works (the event loop runs inside every exchange) waits for the
+    // next one: it must not close or reuse the line under the running exchange.
+    if (deviceWork_ > 0) return;
+    if (!startupMacro_.isEmpty()) {
+        const QString file = std::exchange(startupMacro_, QString());
+        if (IsMacroFile(file) && options_.runMacro) {
+            options_.runMacro(*this, file);
+            close();
+            emit StartupMacroFinished();
+            return;
+        }
+    }
+    if (holdSeconds_ > 0 && --holdSeconds_ == 0) {
+        const TDeviceWork work(*this);
+        try {
+            device_.Disconnect();
+        } catch (const std::exception&) {
+            ShowWarning("Проблемы при разрыве соединения");
+        }
+    }
+    UpdateConnectButtons();
+}
+
+void TMainForm::UpdateConnectButtons() {
+    if (holdSeconds_ > 0) {
+        panels_[3]->setText(QStringLiteral("До разрыва связи осталось %1 с").arg(holdSeconds_));
+        sbDisconnect_->setEnabled(true);
+        sbConnect_->setEnabled(false);
+        return;
+    }
+    panels_[3]->clear();
+    sbDisconnect_->setEnabled(false);
+    sbConnect_->setEnabled(CurrentProfile().find(kModemType) != std::string::npos && !ui_.HasWaitWindow());
+}
+
+}  // namespace tsk::gui

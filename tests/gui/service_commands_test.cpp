@@ -1,0 +1,223 @@
+// The service commands of the main window against the simulator: clock, password, network address, baud
+// rate, the device identity and the exchange statistics.
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "core/hex.h"
+#include "core/pages/identity.h"
+#include "core/text/cp1251.h"
+#include "gui/shell/exchange_statistics.h"
+#include "main_form_fixture.h"
+
+using namespace tsk::gui;
+using namespace guitest;
+
+namespace {
+
+// What a fresh simulator holds, so that a state file written by a test keeps the device identifiable.
+constexpr const char* kSeedState =
+    "controller 0 0 = 03 00\n"
+    "controller 20 0 = 30 35 31 32\n"
+    "meter 0 0 = 01 01\n"
+    "meter 20 0 = 30 35 31 32\n";
+
+std::string Hex(const std::string& utf8) {
+    const std::string bytes = tsk::Utf8ToCp1251(utf8);
+    return tsk::FormatHex(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+}
+
+class ServiceCommands : public MainFormTest {
+   protected:
+    void StartOnSim(const std::string& state = "") {
+        WriteBytes(StatePath(), std::string(kSeedState) + state);
+        sim_ = std::make_unique<Simulator>(dir_, std::vector<std::string>{"--state", StatePath()});
+        WriteSettings({"[ports]", "COM7=" + sim_->linkPath()});
+        WriteProfiles({"Sim=RS232[5](7,9600,,,,1000)"});
+        Start();
+        AddPage({kPageRead});
+    }
+    std::string StatePath() const { return dir_.file("device.state"); }
+    std::string State() const { return ReadBytes(StatePath()); }
+    bool Exec(const char* command, const char* argument = "") {
+        return form_->Actions().ExecuteByName(QString::fromLatin1(command), QString::fromUtf8(argument));
+    }
+
+    std::unique_ptr<Simulator> sim_;
+};
+
+TEST_F(ServiceCommands, SyncTimeAsksForThePasswordOfAProtectedDevice) {
+    StartOnSim("protect = 1\nclock_offset = -3600\npassword 0 = 31 31 31 31 32 32 32 32\n");
+    QString title, prompt, masked;
+    modal_.Then([&](QWidget* window) {
+        title = window->windowTitle();
+        prompt = window->findChild<QLabel*>(QStringLiteral("lbPrompt"))->text();
+        auto* field = window->findChild<QLineEdit*>(QStringLiteral("ePassword"));
+        TypeText(field, QStringLiteral("11112222"));
+        masked = field->displayText();
+        window->findChild<QPushButton*>(QStringLiteral("btEnter"))->click();
+    });
+    EXPECT_TRUE(Exec("SyncTime"));  // hidden from the menus, still there for macros
+    ASSERT_TRUE(modal_.Done());
+    EXPECT_EQ(title, QStringLiteral("Пароль счетчика"));
+    EXPECT_EQ(prompt, QStringLiteral("Введите основной пароль"));
+    EXPECT_EQ(masked, QStringLiteral("********"));
+    EXPECT_NE(State().find("clock_offset = 0\n"), std::string::npos) << State();
+}
+
+TEST_F(ServiceCommands, CancelledPasswordFailsTheCommandWithTheDevicesText) {
+    StartOnSim("protect = 1\npassword 0 = 31 31 31 31 32 32 32 32\n");
+    modal_.Then([](QWidget* window) { window->findChild<QPushButton*>(QStringLiteral("btCancel"))->click(); })
+        .Box();
+    EXPECT_FALSE(Exec("SyncTime"));
+    ASSERT_TRUE(modal_.Done());
+    EXPECT_EQ(modal_.boxes.at(0).text, QStringLiteral("Несанкционированный доступ"));
+}
+
+TEST_F(ServiceCommands, NewPasswordFromTheDialogOrFromAMacro) {
+    StartOnSim();
+    modal_.Then([](QWidget* window) {
+        EXPECT_EQ(window->windowTitle(), QStringLiteral("Изменение пароля счетчика"));
+        TypeText(window->findChild<QLineEdit*>(QStringLiteral("eNewPassword")), QStringLiteral("87654321"));
+        TypeText(window->findChild<QLineEdit*>(QStringLiteral("eConfirmation")), QStringLiteral("87654321"));
+        window->findChild<QPushButton*>(QStringLiteral("btWrite"))->click();
+    });
+    Action("NewParol").Action()->trigger();
+    ASSERT_TRUE(modal_.Done());
+    EXPECT_EQ(Action("NewParol").Result(), 0);
+    EXPECT_NE(State().find("password 0 = 38 37 36 35 34 33 32 31\n"), std::string::npos) << State();
+
+    // A macro gives the new password itself: no change dialog. The factory password no longer opens the
+    // session, so the main password is asked for.
+    modal_.Then([](QWidget* window) {
+        TypeText(window->findChild<QLineEdit*>(QStringLiteral("ePassword")), QStringLiteral("87654321"));
+        window->findChild<QPushButton*>(QStringLiteral("btEnter"))->click();
+    });
+    EXPECT_TRUE(Exec("NewParol", "abc"));
+    ASSERT_TRUE(modal_.Done());
+    EXPECT_NE(State().find("password 0 = 61 62 63 20 20 20 20 20\n"), std::string::npos) << State();
+}
+
+TEST_F(ServiceCommands, SetNetAdrWritesTheArgumentOrTheLoopPosition) {
+    StartOnSim();
+    EXPECT_TRUE(Exec("SetNetAdr", "7"));
+    EXPECT_NE(State().find("meter 21 0 = 07\n"), std::string::npos) << State();
+    form_->SetLoopPosition(2);
+    EXPECT_TRUE(Exec("SetNetAdr"));
+    EXPECT_NE(State().find("meter 21 0 = 03\n"), std::string::npos) << State();
+
+    // Not an address: refused before anything is sent.
+    for (const char* bad : {"300", "abc", "-1"}) {
+        modal_.Box();
+        EXPECT_FALSE(Exec("SetNetAdr", bad));
+        ASSERT_TRUE(modal_.Done());
+        EXPECT_EQ(modal_.boxes.back().text,
+                  QStringLiteral("Недопустимый сетевой адрес: '") + QString::fromLatin1(bad) + u'\'');
+    }
+    EXPECT_NE(State().find("meter 21 0 = 03\n"), std::string::npos) << State();
+}
+
+TEST_F(ServiceCommands, SetBaudRateReplacesTheRateAndKeepsTheRestOfTheRecord) {
+    StartOnSim("meter 23 0 = 80 25 01 07 02 01\n");
+    EXPECT_TRUE(Exec("SetBaudRate", "19200"));
+    EXPECT_NE(State().find("meter 23 0 = 00 4B 01 07 02 01\n"), std::string::npos) << State();
+    EXPECT_TRUE(Exec("SetBaudRate"));
+    EXPECT_NE(State().find("meter 23 0 = 80 25 01 07 02 01\n"), std::string::npos) << State();
+
+    // 115200 does not fit the record's 16 bits; it would be written as 49664.
+    modal_.Box();
+    EXPECT_FALSE(Exec("SetBaudRate", "115200"));
+    ASSERT_TRUE(modal_.Done());
+    EXPECT_EQ(modal_.boxes.at(0).text, QStringLiteral("Недопустимая скорость обмена: '115200'"));
+    EXPECT_NE(State().find("meter 23 0 = 80 25 01 07 02 01\n"), std::string::npos) << State();
+}
+
+TEST_F(ServiceCommands, SetBaudRateOnADeviceWithoutTheRecordFails) {
+    StartOnSim();
+    modal_.Box();
+    EXPECT_FALSE(Exec("SetBaudRate", "19200"));
+    ASSERT_TRUE(modal_.Done());
+    EXPECT_EQ(modal_.boxes.at(0).text, QStringLiteral("Параметр недоступен"));
+}
+
+TEST_F(ServiceCommands, ReadHashFillsTheIdentityWithTextsOfFixedLength) {
+    StartOnSim("meter 17 0 = " + Hex("Контроллер GSM 1") + "\nmeter 18 0 = " + Hex("0012345678") +
+               "\nmeter 22 0 = " + Hex("ab") + " 00 63\n");
+    tsk::SetIdentity({"старый", "старый", "старый"});
+    EXPECT_TRUE(Exec("ReadHash"));
+    const tsk::TIdentity identity = tsk::Identity();
+    EXPECT_EQ(identity.deviceType, "Контроллер GSM 1");
+    EXPECT_EQ(identity.serialNumber, "0012345678");
+    EXPECT_EQ(identity.userNumber, "ab c    ");  // short reply padded, NUL made a blank
+    EXPECT_FALSE(ProcessHoldsOpen(sim_->linkPath()));
+}
+
+TEST_F(ServiceCommands, ReadHashFailsSilentlyAndClearsWhatItCouldNotRead) {
+    StartOnSim("meter 17 0 = " + Hex("Контроллер GSM 1") + "\n");
+    tsk::SetIdentity({"старый", "старый", "старый"});
+    EXPECT_FALSE(Exec("ReadHash"));
+    EXPECT_EQ(Action("ReadHash").Result(), -1);
+    const tsk::TIdentity identity = tsk::Identity();
+    EXPECT_EQ(identity.deviceType, "Контроллер GSM 1");
+    EXPECT_EQ(identity.serialNumber, "");
+    EXPECT_EQ(identity.userNumber, "старый");
+}
+
+TEST_F(ServiceCommands, StatisticsBoxShowsTheCountersAndResetsThemOnYes) {
+    StartOnSim("meter 17 0 = " + Hex("Контроллер GSM 1") + "\n");
+    Exec("ReadHash");
+    ASSERT_GT(device_.Statistics().transactions, 0u);
+    auto* label = Child<QLabel>("lbConnect");
+
+    QMouseEvent plain(QEvent::MouseButtonPress, QPointF(5, 5), label->mapToGlobal(QPointF(5, 5)),
+                      Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(label, &plain);  // without Ctrl: nothing
+    modal_.Box(QMessageBox::No).Box(QMessageBox::Yes);
+    QTest::mouseClick(label, Qt::RightButton, Qt::ControlModifier);
+    EXPECT_GT(device_.Statistics().transactions, 0u);
+    QTest::mouseClick(label, Qt::RightButton, Qt::ControlModifier);
+    ASSERT_TRUE(modal_.Done());
+    ASSERT_EQ(modal_.boxes.size(), 2u);
+    EXPECT_EQ(modal_.boxes[0].title, QStringLiteral("Cтатистика обмена"));
+    EXPECT_EQ(modal_.boxes[0].title.at(0), QChar(u'C'));  // Latin, as it always was
+    EXPECT_EQ(modal_.boxes[0].icon, QMessageBox::Information);
+    EXPECT_TRUE(modal_.boxes[0].text.contains(QStringLiteral("Общее количество транзакций:")));
+    EXPECT_TRUE(modal_.boxes[0].text.contains(QStringLiteral("Обнулить счетчики ?")));
+    EXPECT_EQ(device_.Statistics().transactions, 0u);
+}
+
+TEST(ExchangeStatisticsText, FiguresAndRatios) {
+    tsk::ExchangeStatistics none;
+    const QString empty = ExchangeStatisticsText(none);
+    EXPECT_TRUE(empty.startsWith(QStringLiteral("\n\nОбщее количество транзакций:\t0\n")));
+    EXPECT_TRUE(empty.contains(QStringLiteral("\n% транзакций с ошибками:\t\t0.00\n")));
+    EXPECT_TRUE(
+        empty.endsWith(QStringLiteral("\nСредняя скорость обмена(байт/с):\t0.00\n\nОбнулить счетчики ?")));
+
+    tsk::ExchangeStatistics s;
+    s.transactions = 8;
+    s.transactionsOk = 5;
+    s.transmitErrors = 1;
+    s.receiveErrors = 1;
+    s.crcErrors = 1;
+    s.echoes = 2;
+    s.bytesSent = 32400;
+    s.bytesReceived = 21600;
+    s.startTime = 45000.0;
+    s.lastOkTime = 45000.25;  // 21600 s later
+    EXPECT_EQ(ExchangeStatisticsText(s), QStringLiteral("\n\nОбщее количество транзакций:\t8"
+                                                        "\nТранзакции без ошибок:\t\t5"
+                                                        "\nТранзакции с ошибкой передачи:\t1"
+                                                        "\nТранзакции с ошибкой приема:\t1"
+                                                        "\nТранзакции с ошибкой CRC:\t\t1"
+                                                        "\nТранзакции с эхом:\t\t\t2"
+                                                        "\nКоличество переданных байт:\t32400"
+                                                        "\nКоличество принятых байт:\t\t21600"
+                                                        "\n% транзакций с ошибками:\t\t37.50"
+                                                        "\nСредняя скорость обмена(байт/с):\t2.50"
+                                                        "\n\nОбнулить счетчики ?"));
+}
+
+}  // namespace
