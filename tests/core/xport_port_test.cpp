@@ -17,6 +17,7 @@
 #include "core/connection/com_variants.h"
 #include "core/connection/port_types.h"
 #include "core/connection/xport.h"
+#include "core/protocol/profile.h"
 #include "core/error.h"
 #include "core/hex.h"
 #include "core/protocol/connection.h"
@@ -196,8 +197,7 @@ TEST(XPortSettings, SameSettingsComparesAllSevenFields) {
 }
 
 TEST(XPortSettings, BuiltFromThePortTypeTable) {
-    const PortText text = ParsePortText("XPort(10.0.0.1,502,,,,0,0)");
-    const auto port = CreatePort(text.type->kind, text.params);
+    const auto port = ParseProfile("XPort(10.0.0.1,502,,,,0,0)").port;
     EXPECT_EQ(port->Kind(), PortKind::XPort);
     EXPECT_EQ(port->ComNumber(), 0);
     EXPECT_EQ(port->BlockLimit(), 254);

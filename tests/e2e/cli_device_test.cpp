@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "process_util.h"
+#include "support/process_util.h"
 
 using namespace e2e;
 

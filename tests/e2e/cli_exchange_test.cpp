@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "process_util.h"
+#include "support/process_util.h"
 
 using namespace e2e;
 

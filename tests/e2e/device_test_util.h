@@ -17,7 +17,7 @@
 #include "core/protocol/device.h"
 #include "core/settings_path.h"
 #include "core/user_interface.h"
-#include "process_util.h"
+#include "support/process_util.h"
 
 namespace e2e {
 

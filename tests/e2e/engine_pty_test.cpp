@@ -8,7 +8,7 @@
 #include "core/hex.h"
 #include "core/protocol/connection.h"
 #include "core/settings_path.h"
-#include "process_util.h"
+#include "support/process_util.h"
 
 using namespace tsk;
 using namespace e2e;

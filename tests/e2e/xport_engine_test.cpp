@@ -17,7 +17,7 @@
 #include "core/error.h"
 #include "core/hex.h"
 #include "core/protocol/connection.h"
-#include "process_util.h"
+#include "support/process_util.h"
 
 using namespace tsk;
 using namespace e2e;

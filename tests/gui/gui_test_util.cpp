@@ -20,30 +20,6 @@
 
 namespace guitest {
 
-std::string BinDir() { return TSK_BIN_DIR; }
-
-namespace {
-
-std::vector<char*> Argv(const std::vector<std::string>& argv) {
-    std::vector<char*> out;
-    for (const auto& a : argv) out.push_back(const_cast<char*>(a.c_str()));
-    out.push_back(nullptr);
-    return out;
-}
-
-}  // namespace
-
-TempDir::TempDir() {
-    char pattern[] = "/tmp/tsk550-gui-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp");
-    path_ = pattern;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
 std::string ReadBytes(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
@@ -84,101 +60,6 @@ bool ProcessHoldsOpen(const std::string& path) {
         if (std::filesystem::read_symlink(fd.path(), linkError) == target) return true;
     }
     return false;
-}
-
-Simulator::Simulator(const TempDir& dir, const std::vector<std::string>& args) {
-    link_ = dir.file("ttyCC");
-    logFile_ = dir.file("ccsim.log");
-    int outPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    std::vector<std::string> argv = {BinDir() + "/ccsim", "--link", link_};
-    argv.insert(argv.end(), args.begin(), args.end());
-    pid_ = fork();
-    if (pid_ == 0) {
-        dup2(outPipe[1], 1);
-        const int log = open(logFile_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(log, 2);
-        auto a = Argv(argv);
-        execv(a[0], a.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    // The first line on standard output is the terminal's path: the simulator is ready once it is there.
-    std::string first;
-    pollfd pfd{outPipe[0], POLLIN, 0};
-    while (first.find('\n') == std::string::npos) {
-        if (poll(&pfd, 1, 10000) <= 0) break;
-        char c;
-        if (read(outPipe[0], &c, 1) != 1) break;
-        first += c;
-    }
-    close(outPipe[0]);
-    if (first.empty() || first.back() != '\n') {
-        Stop();
-        throw std::runtime_error("ccsim did not start: " + Log());
-    }
-}
-
-Simulator::~Simulator() { Stop(); }
-
-void Simulator::Stop() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-}
-
-std::string Simulator::Log() const { return ReadBytes(logFile_); }
-
-RunResult RunProgram(const std::vector<std::string>& argv, const std::string& workDir, int timeoutMs) {
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        dup2(outPipe[1], 1);
-        dup2(errPipe[1], 2);
-        if (chdir(workDir.c_str()) != 0) _exit(126);
-        auto args = Argv(argv);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    close(outPipe[1]);
-    close(errPipe[1]);
-    RunResult result;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    int open = 2;
-    while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            kill(pid, SIGKILL);
-            break;
-        }
-        if (poll(fds, 2, static_cast<int>(left.count())) < 0) continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-            char buf[4096];
-            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n <= 0) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            } else {
-                (i == 0 ? result.out : result.err).append(buf, static_cast<size_t>(n));
-            }
-        }
-    }
-    for (auto& f : fds) {
-        if (f.fd >= 0) close(f.fd);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return result;
 }
 
 ModalScript::ModalScript() {

@@ -11,25 +11,16 @@
 #include <string>
 #include <vector>
 
+#include "support/process_util.h"
+
 class QWidget;
 
 namespace guitest {
 
-std::string BinDir();
-
-// A temporary folder removed with its content at destruction.
-class TempDir {
-   public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-   private:
-    std::string path_;
-};
+using e2e::BinDir;
+using e2e::RunResult;
+using e2e::Simulator;
+using e2e::TempDir;
 
 // Raw bytes of a file ("" when it is missing).
 std::string ReadBytes(const std::string& path);
@@ -42,30 +33,11 @@ bool FileExists(const std::string& path);
 // True while this process holds the file (or what the link leads to) open.
 bool ProcessHoldsOpen(const std::string& path);
 
-// The simulator on a pseudo-terminal linked at dir/ttyCC, running until destruction.
-class Simulator {
-   public:
-    Simulator(const TempDir& dir, const std::vector<std::string>& args);
-    ~Simulator();
-    Simulator(const Simulator&) = delete;
-    Simulator& operator=(const Simulator&) = delete;
-    const std::string& linkPath() const { return link_; }
-    std::string Log() const;
-
-   private:
-    void Stop();
-    pid_t pid_ = -1;
-    std::string link_;
-    std::string logFile_;
-};
-
-// A program run to its end with its output.
-struct RunResult {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-RunResult RunProgram(const std::vector<std::string>& argv, const std::string& workDir, int timeoutMs = 30000);
+// A program run to its end in workDir, with its output.
+inline RunResult RunProgram(const std::vector<std::string>& argv, const std::string& workDir,
+                            int timeoutMs = 30000) {
+    return e2e::Run(argv, timeoutMs, workDir);
+}
 
 // What a message box showed.
 struct SeenBox {

@@ -53,24 +53,4 @@ std::unique_ptr<TPort> CreatePort(PortKind kind, std::string_view params) {
     return std::make_unique<TUnknownPort>();
 }
 
-PortText ParsePortText(std::string_view text) {
-    PortText result;
-    result.type = MatchPortType(text);
-    if (!result.type) throw TError("Неизвестный тип порта: " + std::string(text));
-    std::string_view rest = text.substr(std::string_view(result.type->name).size());
-    if (rest.starts_with("[")) {
-        const size_t close = rest.find(']');
-        if (close == std::string_view::npos)
-            throw TError("Нет закрывающей скобки в параметрах порта: " + std::string(text));
-        rest.remove_prefix(close + 1);
-    }
-    if (rest.starts_with("(")) {
-        const size_t close = rest.find(')');
-        if (close == std::string_view::npos)
-            throw TError("Нет закрывающей скобки в параметрах порта: " + std::string(text));
-        result.params = std::string(rest.substr(1, close - 1));
-    }
-    return result;
-}
-
 }  // namespace tsk

@@ -32,13 +32,5 @@ public:
 // through.
 std::unique_ptr<TPort> CreatePort(PortKind kind, std::string_view params);
 
-// A type name followed by an optional parameter part in parentheses, as in "RS232(7,9600)".
-struct PortText {
-    const PortTypeEntry* type = nullptr;
-    std::string params;
-};
-// Text after the type name that starts with neither "[" nor "(" is ignored (the type's defaults apply).
-// Raises TError for an unknown type name or an unclosed parameter part.
-PortText ParsePortText(std::string_view text);
 
 }  // namespace tsk

@@ -15,14 +15,17 @@ struct RunResult {
     std::string err;
 };
 
-// Runs argv[0] (a path) to completion, capturing stdout and stderr. Kills it after timeoutMs.
-RunResult Run(const std::vector<std::string>& argv, int timeoutMs = 30000);
+// Runs argv[0] (a path) to completion in workDir (empty: this process's folder), with no controlling
+// terminal, capturing stdout and stderr. Kills it after timeoutMs.
+RunResult Run(const std::vector<std::string>& argv, int timeoutMs = 30000, const std::string& workDir = "");
 
 // A temporary folder removed with its content at destruction.
 class TempDir {
    public:
     TempDir();
     ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
     const std::string& path() const { return path_; }
     std::string file(const std::string& name) const { return path_ + "/" + name; }
 

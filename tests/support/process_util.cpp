@@ -1,4 +1,4 @@
-#include "process_util.h"
+#include "support/process_util.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -28,7 +28,7 @@ std::vector<char*> Argv(const std::vector<std::string>& argv) {
 
 }  // namespace
 
-RunResult Run(const std::vector<std::string>& argv, int timeoutMs) {
+RunResult Run(const std::vector<std::string>& argv, int timeoutMs, const std::string& workDir) {
     int outPipe[2];
     int errPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0 || pipe2(errPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
@@ -37,6 +37,7 @@ RunResult Run(const std::vector<std::string>& argv, int timeoutMs) {
         setsid();  // no controlling terminal: a password prompt must not wait for the developer's keyboard
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
+        if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(126);
         const int devnull = open("/dev/null", O_RDONLY);
         dup2(devnull, 0);
         auto args = Argv(argv);
