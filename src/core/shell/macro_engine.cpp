@@ -39,6 +39,11 @@ void TMacroEngine::RegisterActions(TActionList& actions) {
         action.caption = caption;
         action.shortcut = shortcut;
         action.handler = std::move(handler);
+        // A window that lists the command already (with its own caption and place) gets the handler only.
+        if (TAction* existing = actions.Find(name)) {
+            existing->handler = std::move(action.handler);
+            return;
+        }
         actions.Add(std::move(action));
     };
     add("RepeatLastMacro", "MainAction", "Повторить последнюю макрокоманду", "Ctrl+L",

@@ -27,6 +27,7 @@ class TMacroEngine {
 
     // Adds "ForConnection", "NextConnection", "Repeat" (category "Special"), "Pause" ("Service") and
     // "RepeatLastMacro" ("MainAction", Ctrl+L) with handlers calling this engine, which must outlive them.
+    // An action of that name already in the list keeps its entry and gets the engine's handler.
     void RegisterActions(TActionList& actions);
 
     // Runs the file line by line. A missing file does nothing. The host's connection list and selection

@@ -10,18 +10,16 @@
 
 namespace tsk::gui {
 
-TAction::TAction(const TActionRow& row, QWidget* owner)
-    : name_(QString::fromUtf8(row.name)),
-      category_(QString::fromUtf8(row.category)),
-      action_(new QAction(QString::fromUtf8(row.caption), owner)),
-      enabled_(row.enabled),
-      visible_(row.visible) {
+TAction::TAction(tsk::TAction& core, const TActionRow& row, QWidget* owner)
+    : core_(core),
+      name_(QString::fromUtf8(row.name)),
+      action_(new QAction(QString::fromUtf8(row.caption), owner)) {
     action_->setObjectName(name_);
     action_->setCheckable(row.checkable);
     if (*row.shortcut) action_->setShortcut(QKeySequence(QString::fromLatin1(row.shortcut)));
     SetHint(QString::fromUtf8(row.hint));
-    action_->setEnabled(enabled_);
-    action_->setVisible(visible_);
+    action_->setEnabled(core_.enabled);
+    action_->setVisible(core_.visible);
 }
 
 QString TAction::Caption() const { return action_->text(); }
@@ -42,12 +40,12 @@ QString TAction::ShortHint() const { return action_->toolTip(); }
 QString TAction::LongHint() const { return action_->statusTip(); }
 
 void TAction::SetEnabled(bool on) {
-    enabled_ = on;
+    core_.enabled = on;
     action_->setEnabled(on);
 }
 
 void TAction::SetVisible(bool on) {
-    visible_ = on;
+    core_.visible = on;
     action_->setVisible(on);
 }
 
@@ -57,13 +55,20 @@ void TAction::SetChecked(bool on) { action_->setChecked(on); }
 
 TActionList::TActionList(QWidget* owner) : QObject(owner) {
     for (const TActionRow& row : ActionTable()) {
-        auto action = std::make_unique<TAction>(row, owner);
+        tsk::TAction core;
+        core.name = row.name;
+        core.category = row.category;
+        core.caption = row.caption;
+        core.hint = row.hint;
+        core.shortcut = row.shortcut;
+        core.visible = row.visible;
+        core.enabled = row.enabled;
+        auto action = std::make_unique<TAction>(core_.Add(std::move(core)), row, owner);
         TAction* raw = action.get();
         owner->addAction(raw->Action());
-        connect(raw->Action(), &QAction::triggered, this, [this, raw] { Dispatch(*raw, false, QString()); });
+        connect(raw->Action(), &QAction::triggered, this, [this, raw] { Trigger(*raw); });
         actions_.push_back(std::move(action));
     }
-    handlers_.resize(actions_.size());
 }
 
 TActionList::~TActionList() = default;
@@ -82,27 +87,37 @@ TAction& TActionList::operator[](const QString& name) const {
 }
 
 void TActionList::SetHandler(const QString& name, Handler handler) {
-    for (size_t i = 0; i < actions_.size(); ++i) {
-        if (actions_[i]->Name() == name) {
-            handlers_[i] = std::move(handler);
-            return;
-        }
-    }
-    throw TError("Команда " + name.toStdString() + " не найдена !");
+    TAction& action = (*this)[name];
+    action.Core().handler = [this, &action, handler = std::move(handler)](tsk::TAction& core) {
+        // Actions can nest (a page service runs ReadHash by name): the outer invocation gets its own back.
+        struct Restore {
+            TActionList& list;
+            bool byMacro;
+            QString argument;
+            ~Restore() {
+                list.byMacro_ = byMacro;
+                list.argument_ = argument;
+            }
+        } restore{*this, byMacro_, argument_};
+        byMacro_ = core.FromMacro();
+        argument_ = QString::fromStdString(core.Argument());
+        const Handler copy = handler;  // a handler may replace itself
+        copy(action);
+    };
 }
 
 bool TActionList::ExecuteByName(const QString& name, const QString& argument) {
-    TAction& action = (*this)[name];
-    action.SetResult(0);
-    if (!action.Enabled() || busy_) return true;
+    const std::string coreName = name.toStdString();
+    const tsk::TAction* core = core_.Find(coreName);
     // A macro toggles a checkable action as a click on its button would.
-    if (action.Action()->isCheckable()) action.SetChecked(!action.Checked());
-    Dispatch(action, true, argument);
-    return action.Result() == 0;
+    TAction* action = Find(name);
+    if (core && action && core->enabled && !Busy() && action->Action()->isCheckable())
+        action->SetChecked(!action->Checked());
+    return core_.ExecuteActionByName(coreName, argument.toStdString());
 }
 
-void TActionList::Dispatch(TAction& action, bool byMacro, const QString& argument) {
-    if (busy_) {
+void TActionList::Trigger(TAction& action) {
+    if (Busy()) {
         // Swallowed; Qt has already flipped a toggle, so put it back.
         if (action.Action()->isCheckable()) {
             const QSignalBlocker blocker(action.Action());
@@ -110,29 +125,9 @@ void TActionList::Dispatch(TAction& action, bool byMacro, const QString& argumen
         }
         return;
     }
-    size_t i = 0;
-    while (i < actions_.size() && actions_[i].get() != &action) ++i;
-    if (i == actions_.size() || !handlers_[i]) return;
-    // Actions can nest (a page service runs ReadHash by name): restore the outer invocation afterwards.
-    struct Restore {
-        TActionList& list;
-        bool byMacro;
-        QString argument;
-        ~Restore() {
-            list.byMacro_ = byMacro;
-            list.argument_ = argument;
-        }
-    } restore{*this, byMacro_, argument_};
-    byMacro_ = byMacro;
-    argument_ = argument;
-    const Handler handler = handlers_[i];  // a handler may replace itself
-    if (byMacro) {
-        handler(action);  // the macro engine reports what escapes
-        return;
-    }
     // Nothing may escape into Qt's event loop: what a handler did not report is reported here.
     try {
-        handler(action);
+        core_.Trigger(action.Core());
     } catch (const std::exception& e) {
         action.SetResult(-1);
         ShowWarning(e.what());

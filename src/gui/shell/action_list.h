@@ -1,14 +1,15 @@
 #pragma once
-// The action list of the main window: every command as a named action with a category, a caption, a hint,
-// a shortcut, visible and enabled flags and the result of its last run. Menus and buttons show the Qt
-// action; macros run an action by name. While the list is busy (a device operation is running and the
-// window keeps processing events), every triggered action is swallowed.
+// The main window's face of the core action list: every command of the core list (name, category, flags,
+// result, handler) gets a Qt action for menus, buttons and shortcuts. Macros run the same core actions by
+// name, so the macro engine registers its own commands straight into Core(). While the list is busy (a
+// device operation is running and the window keeps processing events), every triggered action is swallowed.
 #include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "core/shell/action_list.h"
 #include "gui/shell/action_table.h"
 
 class QAction;
@@ -18,13 +19,13 @@ namespace tsk::gui {
 
 class TAction {
    public:
-    TAction(const TActionRow& row, QWidget* owner);
+    TAction(tsk::TAction& core, const TActionRow& row, QWidget* owner);
     TAction(const TAction&) = delete;
     TAction& operator=(const TAction&) = delete;
 
     const QString& Name() const { return name_; }
-    const QString& Category() const { return category_; }
-    void SetCategory(const QString& category) { category_ = category; }
+    QString Category() const { return QString::fromStdString(core_.category); }
+    void SetCategory(const QString& category) { core_.category = category.toStdString(); }
 
     QString Caption() const;
     void SetCaption(const QString& caption);
@@ -34,26 +35,24 @@ class TAction {
     QString LongHint() const;
 
     // Our own flags: Qt disables an invisible action, but a hidden command still runs from a macro.
-    bool Enabled() const { return enabled_; }
+    bool Enabled() const { return core_.enabled; }
     void SetEnabled(bool on);
-    bool Visible() const { return visible_; }
+    bool Visible() const { return core_.visible; }
     void SetVisible(bool on);
     bool Checked() const;
     void SetChecked(bool on);
 
     // 0 success, -1 failure already reported; handlers that do not set it leave the previous value.
-    int Result() const { return result_; }
-    void SetResult(int result) { result_ = result; }
+    int Result() const { return core_.result; }
+    void SetResult(int result) { core_.result = result; }
 
     QAction* Action() const { return action_; }
+    tsk::TAction& Core() const { return core_; }
 
    private:
+    tsk::TAction& core_;
     QString name_;
-    QString category_;
     QAction* action_;  // owned by the owner widget
-    bool enabled_;
-    bool visible_;
-    int result_ = 0;
 };
 
 class TActionList : public QObject {
@@ -61,8 +60,8 @@ class TActionList : public QObject {
    public:
     using Handler = std::function<void(TAction&)>;
 
-    // Creates every action of ActionTable() and adds it to owner, so that the shortcuts work anywhere in
-    // the window.
+    // Creates every action of ActionTable() in the core list and as a Qt action added to owner, so that
+    // the shortcuts work anywhere in the window.
     explicit TActionList(QWidget* owner);
     ~TActionList() override;
 
@@ -72,27 +71,29 @@ class TActionList : public QObject {
     TAction& operator[](const QString& name) const;
     const std::vector<std::unique_ptr<TAction>>& Actions() const { return actions_; }
 
+    // Replaces the core action's handler with one that gets this face of the action.
     void SetHandler(const QString& name, Handler handler);
 
-    bool Busy() const { return busy_; }
-    void SetBusy(bool busy) { busy_ = busy; }
+    // The list macros and page services run actions through.
+    tsk::TActionList& Core() { return core_; }
+
+    bool Busy() const { return core_.Busy(); }
+    void SetBusy(bool busy) { core_.SetBusy(busy); }
 
     // How the running action was started: by the user (menu, button, shortcut) or by a macro, which passes
     // its argument text. Empty and false outside an action.
     bool ByMacro() const { return byMacro_; }
     const QString& Argument() const { return argument_; }
 
-    // Runs an action as a macro does: the result is set to 0 first; a disabled action does not run and a
-    // busy list swallows it, both counting as success. True when the result is still 0 afterwards.
-    // Raises TError "Команда <name> не найдена !" for an unknown name.
+    // Runs an action as a macro does (tsk::TActionList::ExecuteActionByName); a checkable action flips as
+    // a click on its button would. Raises TError "Команда <name> не найдена !" for an unknown name.
     bool ExecuteByName(const QString& name, const QString& argument);
 
    private:
-    void Dispatch(TAction& action, bool byMacro, const QString& argument);
+    void Trigger(TAction& action);
 
+    tsk::TActionList core_;
     std::vector<std::unique_ptr<TAction>> actions_;
-    std::vector<Handler> handlers_;  // parallel to actions_
-    bool busy_ = false;
     bool byMacro_ = false;
     QString argument_;
 };
