@@ -59,3 +59,32 @@ cli --connection 'Контроллер TCP' --controller version
 cli --connection 'Контроллер TCP' --controller time
 cli --connection 'Контроллер TCP' --controller --trace write 0x30 0 12 34 56
 cli --connection 'Контроллер TCP' --controller read 0x30 0
+
+echo
+echo "-- the desktop program: a macro run in batch mode (no window) against the simulator on COM7"
+# Macros, like connection.cfg, are CP1251 text with CR LF line ends.
+printf 'Контроллер COM7=RS232[5](7)\r\n' | iconv -f UTF-8 -t CP1251 >"$DEMO/connection.cfg"
+rm -f "$DEMO"/report*.pdf "$DEMO"/archive*.txt "$DEMO"/config.txt
+printf '%s\r\n' \
+    '// identity, both archives and the configuration: read, saved and printed' \
+    'ReadHash' \
+    'SelectPage(Архив 2)' 'Read' 'SaveToFile(archive2.txt)' 'PrintTable' \
+    'SelectPage(Архив 3)' 'Read' 'SaveToFile(archive3.txt)' 'PrintTable' \
+    'SelectPage(Конфигурация)' 'Read' 'SaveToFile(config.txt)' 'PrintTable' \
+    'Statistics' | iconv -f UTF-8 -t CP1251 >"$DEMO/demo.kzm"
+echo "\$ tsk550 --config $CFG --batch --print-to report.pdf demo.kzm"
+echo "$(iconv -f CP1251 -t UTF-8 "$DEMO/demo.kzm" | tr -d '\r' | sed 's/^/    /')"
+"$BIN/tsk550" --config "$CFG" --batch --print-to report.pdf demo.kzm && echo "(exit code 0: the macro ran to its end)" ||
+    echo "(exit code $?)"
+for f in archive2.txt archive3.txt config.txt; do
+    [ -f "$f" ] && echo "$f: $(wc -l <"$f") lines; first lines:" && iconv -f CP1251 -t UTF-8 "$f" | tr -d '\r' | head -n 6 | sed 's/^/    /'
+done
+for f in report*.pdf; do
+    [ -f "$f" ] && echo "$f: $(pdfinfo "$f" 2>/dev/null | sed -n 's/^Pages: *//p') page(s); $(pdftotext -l 1 "$f" - 2>/dev/null | head -n 3 | tr '\n' ' ')"
+done
+
+if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+    echo
+    echo "-- the window, connected to the simulator (close it to end the demo)"
+    "$BIN/tsk550" --config "$CFG" || true
+fi

@@ -1,64 +1,163 @@
 // tsk550: the desktop service program for the GSM/GPRS controller.
 #include <QApplication>
+#include <QFileInfo>
 #include <QStringList>
+#include <QTimer>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
 
 #include "core/protocol/device.h"
 #include "core/settings_path.h"
 #include "core/user_interface.h"
+#include "gui/pages/print_output.h"
+#include "gui/shell/batch_mode.h"
 #include "gui/shell/command_line.h"
+#include "gui/shell/configurator.h"
 #include "gui/shell/main_form.h"
 #include "gui/shell/qt_user_interface.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tsk550 [--config FILE] [/1 | /2 | /3 | /A | /B | /C]\n"
+    "usage: tsk550 [--config FILE] [/1 | /2 | /3 | /A | /B | /C] [FILE.kzm]\n"
+    "       tsk550 [--config FILE] --batch [--print-to FILE.pdf] [--password TEXT] [/1../3 | /A../C] "
+    "FILE.kzm\n"
     "\n"
-    "  --config FILE  settings file to use instead of tsk550.cfg beside the program\n"
-    "  /1 /2 /3       read phase A, B or C instead of the sum of the phases (/A /B /C the same)\n"
+    "  --config FILE      settings file to use instead of tsk550.cfg beside the program\n"
+    "  /1 /2 /3           read phase A, B or C instead of the sum of the phases (/A /B /C the same)\n"
+    "  FILE.kzm           run this macro once the window is up, then end (exit 0: it ran to its end,\n"
+    "                     1: it stopped on a failure)\n"
+    "  --batch            run the macro with no window on screen: every message goes to standard error\n"
+    "                     as \"title: text\" and is answered with its default button\n"
+    "  --print-to FILE    (batch) print jobs go to this PDF file; later jobs of the run to FILE-2.pdf, ...\n"
+    "  --password TEXT    (batch) the answer to a device's password prompt; without it the prompt is\n"
+    "                     cancelled\n"
     "\n"
-    "connection.cfg (the connection profiles) is read from the current folder.\n";
+    "connection.cfg (the connection profiles) and the macro menu's *.kzm files are read from the current\n"
+    "folder. Batch exit codes: 0 the macro ran to its end, 1 it stopped on a failure or an error, 2 the\n"
+    "macro file does not exist or the command line is wrong.\n";
 
+constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    QStringList arguments = QApplication::arguments();
-    arguments.removeFirst();
-
+struct TOptions {
     std::string config;
+    bool batch = false;
+    QString printTo;
+    std::optional<std::string> password;
+    QStringList rest;  // phase switches and the macro file
+};
+
+int UsageError(const QString& text) {
+    std::fprintf(stderr, "tsk550: %s\n%s", qPrintable(text), kUsage);
+    return kExitUsage;
+}
+
+// The program's own options come first; what follows is the command line the window reads. Returns an
+// exit code when the program must end at once.
+std::optional<int> ParseOptions(QStringList arguments, TOptions& options) {
     while (!arguments.isEmpty() && arguments.first().startsWith(QLatin1String("--"))) {
         const QString option = arguments.takeFirst();
         if (option == QLatin1String("--help")) {
             std::fputs(kUsage, stdout);
             return 0;
         }
-        if (option == QLatin1String("--config") && !arguments.isEmpty()) {
-            config = arguments.takeFirst().toStdString();
-        } else if (option.startsWith(QLatin1String("--config="))) {
-            config = option.mid(9).toStdString();
-        } else {
-            std::fprintf(stderr, "tsk550: unknown option %s\n%s", qPrintable(option), kUsage);
-            return kExitUsage;
+        if (option == QLatin1String("--batch")) {
+            options.batch = true;
+            continue;
         }
-        if (config.empty()) {
-            std::fprintf(stderr, "tsk550: --config needs a file name\n%s", kUsage);
-            return kExitUsage;
+        QString value;
+        QString name = option;
+        if (const qsizetype eq = option.indexOf(u'='); eq > 0) {
+            name = option.left(eq);
+            value = option.mid(eq + 1);
+        } else if (!arguments.isEmpty()) {
+            value = arguments.takeFirst();
         }
+        if (name != QLatin1String("--config") && name != QLatin1String("--print-to") &&
+            name != QLatin1String("--password")) {
+            return UsageError(QStringLiteral("unknown option ") + option);
+        }
+        if (value.isEmpty() && name != QLatin1String("--password"))
+            return UsageError(name + QStringLiteral(" needs a file name"));
+        if (name == QLatin1String("--config")) options.config = value.toStdString();
+        if (name == QLatin1String("--print-to")) options.printTo = value;
+        if (name == QLatin1String("--password")) options.password = value.toStdString();
     }
-    if (!config.empty()) tsk::SetSettingsFilePath(config);
+    options.rest = arguments;
+    if (!options.batch && (!options.printTo.isEmpty() || options.password))
+        return UsageError(QStringLiteral("--print-to and --password belong to --batch"));
+    return std::nullopt;
+}
 
-    // Macros are not part of this program yet: a macro file on the command line is refused rather than
-    // the program starting as if it would run it.
-    const tsk::gui::TPhaseSwitches switches = tsk::gui::ScanPhaseSwitches(arguments);
-    if (tsk::gui::IsMacroFile(switches.firstNonSwitch)) {
-        std::fprintf(stderr,
-                     "tsk550: running a macro file (%s) at start-up is not supported by this version\n",
-                     qPrintable(switches.firstNonSwitch));
-        return kExitUsage;
+bool WantsBatch(int argc, char** argv) {
+    for (int i = 1; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+        if (std::strcmp(argv[i], "--batch") == 0) return true;
+        // An option without "=" takes the next argument as its value.
+        if (std::strchr(argv[i], '=') == nullptr) ++i;
+    }
+    return false;
+}
+
+// The batch run: the window is built as always (offscreen), the macro runs once the event loop turns, and
+// the exit code tells how it went.
+int RunBatch(QApplication& app, const TOptions& options, const QString& macro) {
+    tsk::gui::TBatchDialogs dialogs;
+    app.installEventFilter(&dialogs);
+    tsk::gui::SetPrintOutputFile(options.printTo);
+    tsk::TDevice device;
+    tsk::gui::TBatchUserInterface ui(options.password);
+    tsk::SetUserInterface(&ui);
+    int code = kExitFailure;
+    try {
+        tsk::gui::TMainFormOptions formOptions;
+        formOptions.createPages = tsk::gui::CreatePages;
+        // The phase switches only: the macro is run here, not by the window's start-up timer.
+        formOptions.arguments = options.rest;
+        formOptions.arguments.removeAll(macro);
+        tsk::gui::TMainForm form(device, ui, formOptions);
+        form.ShowAsStored();
+        QTimer::singleShot(0, &form, [&] {
+            code = form.RunMacroFile(macro) ? 0 : kExitFailure;
+            QApplication::exit(code);
+        });
+        QApplication::exec();
+    } catch (const std::exception& e) {
+        ui.ShowWarning(e.what());
+        code = kExitFailure;
+    }
+    tsk::SetUserInterface(nullptr);
+    app.removeEventFilter(&dialogs);
+    return code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // No window on screen in batch mode, whatever display there is.
+    if (WantsBatch(argc, argv)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        tsk::gui::KeepQtNotesOffStandardError();
+    }
+    QApplication app(argc, argv);
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+
+    TOptions options;
+    if (const std::optional<int> code = ParseOptions(arguments, options)) return *code;
+    if (!options.config.empty()) tsk::SetSettingsFilePath(options.config);
+
+    const tsk::gui::TPhaseSwitches switches = tsk::gui::ScanPhaseSwitches(options.rest);
+    if (options.batch) {
+        const QString macro = switches.firstNonSwitch;
+        if (macro.isEmpty()) return UsageError(QStringLiteral("--batch needs a macro file"));
+        if (!QFileInfo(macro).isFile()) {
+            std::fprintf(stderr, "tsk550: macro file %s does not exist\n", qPrintable(macro));
+            return kExitUsage;
+        }
+        return RunBatch(app, options, macro);
     }
 
     tsk::TDevice device;
@@ -66,17 +165,18 @@ int main(int argc, char** argv) {
     tsk::SetUserInterface(&ui);
     int code = 0;
     try {
-        tsk::gui::TMainFormOptions options;
-        options.arguments = arguments;
-        tsk::gui::TMainForm form(device, ui, options);
+        tsk::gui::TMainFormOptions formOptions;
+        formOptions.createPages = tsk::gui::CreatePages;
+        formOptions.arguments = options.rest;
+        tsk::gui::TMainForm form(device, ui, formOptions);
         QObject::connect(&form, &tsk::gui::TMainForm::StartupMacroFinished, &app,
-                         [] { QApplication::exit(0); });
+                         [](bool completed) { QApplication::exit(completed ? 0 : kExitFailure); });
         form.ShowAsStored();
         code = QApplication::exec();
     } catch (const std::exception& e) {
         // What stops the window from being built is told the usual way before the program ends.
         ui.ShowWarning(e.what());
-        code = 1;
+        code = kExitFailure;
     }
     tsk::SetUserInterface(nullptr);
     return code;

@@ -57,7 +57,7 @@ TEST(ActionList, NamesCategoriesCaptionsAndShortcuts) {
         EXPECT_EQ(action->Caption(), QString::fromUtf8(e.caption));
         EXPECT_EQ(action->Action()->shortcut(), QKeySequence(QString::fromLatin1(e.shortcut)));
     }
-    EXPECT_EQ(actions.Actions().size(), 44u);
+    EXPECT_EQ(actions.Actions().size(), 46u);
     // Names are exact: no case folding, no trimming.
     EXPECT_EQ(actions.Find(QStringLiteral("read")), nullptr);
     EXPECT_EQ(actions.Find(QStringLiteral("ReadHash ")), nullptr);
@@ -144,7 +144,10 @@ QStringList VisibleItems(QMenu* menu) {
 
 TEST_F(MainFormActions, MenusShowWhatThisControllerOffers) {
     Start();
-    EXPECT_EQ(VisibleItems(Child<QMenu>("ServiceMenu")), QStringList{QStringLiteral("Новый пароль...")});
+    // The controller's one service command, then the program's own tools.
+    EXPECT_EQ(VisibleItems(Child<QMenu>("ServiceMenu")),
+              (QStringList{QStringLiteral("Новый пароль..."), QStringLiteral("Статистика обмена..."),
+                           QStringLiteral("Журнал обмена")}));
     // No page yet: no file or print command, and nothing to read or write.
     EXPECT_EQ(VisibleItems(Child<QMenu>("FileMenu")),
               (QStringList{QStringLiteral("Чтение"), QStringLiteral("Запись"), QStringLiteral("Выход")}));

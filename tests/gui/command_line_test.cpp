@@ -1,4 +1,4 @@
-// The command line: phase switches, and the program itself refusing what it cannot do yet.
+// The command line: phase switches, the start-up macro and the program's own options.
 #include "gui/shell/command_line.h"
 
 #include <gtest/gtest.h>
@@ -58,46 +58,66 @@ TEST_F(Phase, SwitchSelectsThePhaseForTheDeviceAndChecksItsItem) {
     EXPECT_EQ(menu->actions().at(0)->text(), QStringLiteral("суммарно"));
 }
 
-TEST_F(Phase, StartUpMacroRunsAtTheFirstTickAndClosesTheWindow) {
-    WriteBytes(dir_.file("job.KZM"), "Read\r\n");
-    QStringList ran;
-    Start({"/C", QString::fromStdString(dir_.file("job.KZM"))},
-          [&](TMainForm&, const QString& file) { ran << file; });
+TEST_F(Phase, StartUpMacroRunsAtTheFirstTickClosesTheWindowAndTellsHowItWent) {
+    WriteBytes(dir_.file("job.KZM"), "Pause(0)\r\n");
+    Start({"/C", QString::fromStdString(dir_.file("job.KZM"))});
     EXPECT_EQ(form_->SelectedPhase(), 3);
     QSignalSpy finished(form_.get(), &TMainForm::StartupMacroFinished);
     form_->ConnectTimerTimer();
-    EXPECT_EQ(finished.count(), 1);
-    EXPECT_EQ(ran, QStringList{QString::fromStdString(dir_.file("job.KZM"))});
+    ASSERT_EQ(finished.count(), 1);
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
     EXPECT_FALSE(form_->isVisible());
     form_->ConnectTimerTimer();
-    EXPECT_EQ(ran.size(), 1);
+    EXPECT_EQ(finished.count(), 1);
+
+    // A macro that stops on an error is not reported as a success.
+    form_.reset();
+    WriteBytes(dir_.file("bad.kzm"), "Bogus\r\n");
+    Start({QString::fromStdString(dir_.file("bad.kzm"))});
+    QSignalSpy failed(form_.get(), &TMainForm::StartupMacroFinished);
+    modal_.Box();
+    form_->ConnectTimerTimer();
+    ASSERT_TRUE(modal_.Done());
+    EXPECT_EQ(modal_.boxes.at(0).text, QStringLiteral("Команда Bogus не найдена !"));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_FALSE(failed.at(0).at(0).toBool());
 }
 
 TEST_F(Phase, OnlyAnExistingMacroFileIsRun) {
-    WriteBytes(dir_.file("notes.txt"), "text");
-    QStringList ran;
-    const auto run = [&](TMainForm&, const QString& file) { ran << file; };
-    Start({"/A", QString::fromStdString(dir_.file("notes.txt"))}, run);
+    WriteBytes(dir_.file("notes.txt"), "Bogus\r\n");
+    Start({"/A", QString::fromStdString(dir_.file("notes.txt"))});
+    QSignalSpy finished(form_.get(), &TMainForm::StartupMacroFinished);
     form_->ConnectTimerTimer();
+    EXPECT_EQ(finished.count(), 0);
     form_.reset();
-    Start({QString::fromStdString(dir_.file("missing.kzm"))}, run);
+    Start({QString::fromStdString(dir_.file("missing.kzm"))});
+    QSignalSpy missing(form_.get(), &TMainForm::StartupMacroFinished);
     form_->ConnectTimerTimer();
-    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_EQ(missing.count(), 0);
     EXPECT_TRUE(form_->isVisible());
 }
 
-TEST(Program, RefusesAStartUpMacroAndUnknownOptions) {
+TEST(Program, CommandLineErrorsExitWithTwo) {
     TempDir dir;
-    WriteBytes(dir.file("job.kzm"), "Read\r\n");
     const std::string program = BinDir() + "/tsk550";
-    const RunResult macro = RunProgram({program, "/B", "job.kzm"}, dir.path());
-    EXPECT_EQ(macro.exitCode, 2);
-    EXPECT_NE(macro.err.find("job.kzm"), std::string::npos) << macro.err;
-
-    const RunResult unknown = RunProgram({program, "--batch"}, dir.path());
-    EXPECT_EQ(unknown.exitCode, 2);
-    EXPECT_NE(unknown.err.find("--batch"), std::string::npos) << unknown.err;
-
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"--batch"}, "--batch needs a macro file"},
+        {{"--batch", "missing.kzm"}, "macro file missing.kzm does not exist"},
+        {{"--print-to", "x.pdf", "job.kzm"}, "--print-to and --password belong to --batch"},
+        {{"--config"}, "--config needs a file name"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> argv{program};
+        argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult result = RunProgram(argv, dir.path());
+        EXPECT_EQ(result.exitCode, 2) << c.message;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+    }
     const RunResult help = RunProgram({program, "--help"}, dir.path());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("usage: tsk550"), std::string::npos);

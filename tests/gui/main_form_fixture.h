@@ -69,12 +69,11 @@ class MainFormTest : public ::testing::Test {
     void WriteSettings(const std::vector<std::string>& lines) { WriteCp1251Lines(SettingsPath(), lines); }
 
     // Builds and shows the window; startup error boxes are left to the test's script.
-    tsk::gui::TMainForm& Start(const QStringList& arguments = {},
-                               std::function<void(tsk::gui::TMainForm&, const QString&)> runMacro = nullptr) {
+    tsk::gui::TMainForm& Start(const QStringList& arguments = {}) {
         tsk::gui::TMainFormOptions options;
         options.profileListPath = ProfilesPath();
         options.arguments = arguments;
-        options.runMacro = std::move(runMacro);
+        options.macroFolder = dir_.path();
         form_ = std::make_unique<tsk::gui::TMainForm>(device_, ui_, options);
         form_->ShowAsStored();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));

@@ -104,9 +104,10 @@ TEST_F(ServiceCommands, SetNetAdrWritesTheArgumentOrTheLoopPosition) {
     StartOnSim();
     EXPECT_TRUE(Exec("SetNetAdr", "7"));
     EXPECT_NE(State().find("meter 21 0 = 07\n"), std::string::npos) << State();
-    form_->SetLoopPosition(2);
-    EXPECT_TRUE(Exec("SetNetAdr"));
-    EXPECT_NE(State().find("meter 21 0 = 03\n"), std::string::npos) << State();
+    // Without an argument inside a loop: the loop's position + 1 (the only entry: 1).
+    WriteBytes(dir_.file("loop.kzm"), "ForConnection\r\nSetNetAdr\r\nNextConnection\r\n");
+    EXPECT_TRUE(form_->RunMacroFile(QString::fromStdString(dir_.file("loop.kzm"))));
+    EXPECT_NE(State().find("meter 21 0 = 01\n"), std::string::npos) << State();
 
     // Not an address: refused before anything is sent.
     for (const char* bad : {"300", "abc", "-1"}) {
@@ -116,7 +117,7 @@ TEST_F(ServiceCommands, SetNetAdrWritesTheArgumentOrTheLoopPosition) {
         EXPECT_EQ(modal_.boxes.back().text,
                   QStringLiteral("Недопустимый сетевой адрес: '") + QString::fromLatin1(bad) + u'\'');
     }
-    EXPECT_NE(State().find("meter 21 0 = 03\n"), std::string::npos) << State();
+    EXPECT_NE(State().find("meter 21 0 = 01\n"), std::string::npos) << State();
 }
 
 TEST_F(ServiceCommands, SetBaudRateReplacesTheRateAndKeepsTheRestOfTheRecord) {

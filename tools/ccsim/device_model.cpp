@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "ccsim/seed_config.h"
+
 namespace ccsim {
 
 bool IsReadCommand(uint8_t command) { return (command & 0x0F) == kReadCommand && (command >> 4) <= 3; }
@@ -90,9 +92,10 @@ DeviceModel::Answer DeviceModel::Write(Target target, const uint8_t* command, si
     if (const auto forced = state_.forcedStatus.find(parameter); forced != state_.forcedStatus.end()) {
         return {forced->second, {}};
     }
-    if (!MayWrite(parameter, index)) return {kStatusUnauthorized, {}};
     const uint8_t* value = command + 3;
     const size_t length = n - 3;
+    if (const auto refusal = ConfigWriteRefusal(target, parameter, index, length)) return {*refusal, {}};
+    if (!MayWrite(parameter, index)) return {kStatusUnauthorized, {}};
     if (parameter == kPasswordParameter) return WritePassword(index, value, length);
     if (parameter == kClockParameter) {
         // 0: the plain set; 2: the set inside a password session.

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "ccsim/seed_archive.h"
+#include "ccsim/seed_config.h"
+
 namespace ccsim {
 namespace {
 
@@ -46,6 +49,8 @@ DeviceState FactoryState() {
     for (const SeedValue& seed : SeedTable()) {
         state.parameters[{seed.target, seed.parameter, seed.index}] = seed.value;
     }
+    SeedArchives(state.parameters, ArchiveFill::Full);
+    AddConfigSeeds(state.parameters);
     return state;
 }
 

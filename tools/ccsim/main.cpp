@@ -47,6 +47,7 @@ ccsim::DeviceState InitialState(const ccsim::Options& options) {
     }
     if (options.address) state.identity.netAddress = *options.address;
     if (options.serial) state.identity.serialNumber = *options.serial;
+    if (options.archive) ccsim::SeedArchives(state.parameters, *options.archive);
     return state;
 }
 

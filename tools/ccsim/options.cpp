@@ -11,7 +11,7 @@ std::string UsageText() {
     return "usage: ccsim [--state FILE] [--address N] [--serial SSSSSSSS] [--baud N] [--parity] [--link "
            "PATH]\n"
            "             [--tcp PORT] [--echo-line] [--loopback] [--faults LIST] [--precommand-status N]\n"
-           "             [--verbose]\n"
+           "             [--archive full|part|empty] [--verbose]\n"
            "\n"
            "Simulates the controller with a meter behind it on a pseudo-terminal. The first line on "
            "standard\n"
@@ -38,6 +38,12 @@ std::string UsageText() {
            "                          cmd-bit7 status:N garbage:N long:N wrong-seq wrong-length short:N\n"
            "                          (one item per frame addressed to the device, pre-commands included)\n"
            "  --precommand-status N   answer pre-commands with status N (refused unless 0)\n"
+           "  --archive full|part|empty\n"
+           "                          replace the controller's error and external-action archives\n"
+           "                          (parameters 0x0F, 0x10; 33 entries, index 0 the newest, 0xFF, ...\n"
+           "                          0xE0 the oldest): every entry written, the 12 newest, or none\n"
+           "                          (a cleared entry is ten zero bytes). Without it: the entries the\n"
+           "                          state file holds, or full when there is no state file\n"
            "  --verbose               log every frame received and sent on standard error\n"
            "  --help                  this text\n"
            "\n"
@@ -105,6 +111,13 @@ Options ParseOptions(int argc, const char* const* argv) {
             }
         } else if (arg == "--precommand-status") {
             options.preCommandStatus = static_cast<uint8_t>(number(255));
+        } else if (arg == "--archive") {
+            const std::string_view text = value();
+            options.archive = ParseArchiveFill(text);
+            if (!options.archive) {
+                throw std::invalid_argument("--archive: \"" + std::string(text) +
+                                            "\" is not full, part or empty");
+            }
         } else if (arg == "--verbose") {
             options.verbose = flag();
         } else if (arg == "--help" || arg == "-h") {

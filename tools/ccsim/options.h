@@ -6,6 +6,7 @@
 
 #include "ccsim/device_state.h"
 #include "ccsim/faults.h"
+#include "ccsim/seed_archive.h"
 
 namespace ccsim {
 
@@ -21,6 +22,7 @@ struct Options {
     bool loopback = false;
     FaultQueue faults;
     uint8_t preCommandStatus = 0;
+    std::optional<ArchiveFill> archive;  // replaces both archives of the state at start
     bool verbose = false;
     bool help = false;
 };

@@ -22,7 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kStep = std::chrono::milliseconds(1);
+// Data and deadlines end a wait at once; the step only sets how often the cancel flag (and with it the
+// window's events) is looked at. 10 ms keeps a cancel far inside 100 ms and a waiting window near idle.
+constexpr auto kStep = std::chrono::milliseconds(10);
 constexpr int64_t kWriteMultiplierMs = 1;
 
 std::chrono::milliseconds Ms(uint64_t ms) { return std::chrono::milliseconds(static_cast<int64_t>(ms)); }

@@ -70,6 +70,7 @@ class TConnection {
     void SetSequence(uint8_t value) { sequence_ = value; }
 
     void SetTrace(TExchangeTrace* trace) { trace_ = trace; }
+    TExchangeTrace* Trace() const { return trace_; }
 
     // Opens a profile line on this connection: builds its port (keeping an open modem call on the same
     // settings), opens it and takes over the profile's addressing. Returns the port's Open result.

@@ -54,37 +54,40 @@ void TMacroEngine::RegisterActions(TActionList& actions) {
     add("Repeat", "Special", "Repeat", "", [this](TAction& a) { Repeat(a.Argument()); });
 }
 
-void TMacroEngine::RunMacroFile(const std::string& path) {
+bool TMacroEngine::RunMacroFile(const std::string& path) {
     CheckNotRunning(m_running);
     m_context.Reset();
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) return;
+    if (!std::filesystem::is_regular_file(path, ec)) return true;
     std::vector<std::string> lines = ReadTextFileLines(path);
 
     const std::vector<std::string> savedConnections = m_host.Connections();
     const int savedSelection = m_host.SelectedConnection();
     m_context.lines = std::move(lines);
     m_running = true;
+    bool completed = false;
     try {
         m_host.SetMacroRunning(true);
-        RunLines();
+        completed = RunLines();
     } catch (...) {
         Finish(savedConnections, savedSelection);
         throw;
     }
     Finish(savedConnections, savedSelection);
+    return completed;
 }
 
-void TMacroEngine::RunLines() {
+bool TMacroEngine::RunLines() {
     m_context.lineIndex = 0;
     while (m_context.lineIndex < static_cast<int>(m_context.lines.size())) {
         TMacroLine line = ParseMacroLine(m_context.lines[static_cast<size_t>(m_context.lineIndex)]);
         if (line.kind == TMacroLine::TKind::Command) {
             m_context.argument = line.argument;
-            if (!m_host.ExecuteActionByName(line.command, line.argument)) return;
+            if (!m_host.ExecuteActionByName(line.command, line.argument)) return false;
         }
         ++m_context.lineIndex;
     }
+    return true;
 }
 
 void TMacroEngine::Finish(const std::vector<std::string>& connections, int selected) {
@@ -98,15 +101,13 @@ std::string TMacroEngine::MenuMacroPath(const std::string& caption) const {
     return (std::filesystem::path(m_macroFolder) / MacroFileForCaption(caption)).string();
 }
 
-void TMacroEngine::RunMenuMacro(const std::string& caption) {
+bool TMacroEngine::RunMenuMacro(const std::string& caption) {
     CheckNotRunning(m_running);
     m_lastMacro = caption;
-    RunMacroFile(MenuMacroPath(caption));
+    return RunMacroFile(MenuMacroPath(caption));
 }
 
-void TMacroEngine::RepeatLastMacro() {
-    if (m_lastMacro) RunMacroFile(MenuMacroPath(*m_lastMacro));
-}
+bool TMacroEngine::RepeatLastMacro() { return !m_lastMacro || RunMacroFile(MenuMacroPath(*m_lastMacro)); }
 
 std::vector<std::string> TMacroEngine::LoopEntries(const std::string& argument) {
     TForConnectionArgument parsed = ParseForConnectionArgument(argument);

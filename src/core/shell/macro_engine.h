@@ -35,15 +35,16 @@ class TMacroEngine {
     // lookup, an error of an action) then passes to the caller with its text. An action that reports
     // failure ends the macro quietly: it has shown its error already. A macro cannot start while one
     // runs (a macro repeating the last macro would never end): that raises kMacroAlreadyRunningText.
-    void RunMacroFile(const std::string& path);
+    // True when the macro ran to its end (or there was no file), false when an action failed.
+    bool RunMacroFile(const std::string& path);
 
     // The menu: macro files live in this folder (the current one by default).
     void SetMacroFolder(std::string folder) { m_macroFolder = std::move(folder); }
     // A menu item: remembered for RepeatLastMacro, then its file is run.
-    void RunMenuMacro(const std::string& caption);
+    bool RunMenuMacro(const std::string& caption);
     // Runs the last menu macro again; nothing when none was run. Macros run by RunMacroFile directly (the
     // command line) are not remembered.
-    void RepeatLastMacro();
+    bool RepeatLastMacro();
     const std::optional<std::string>& LastMacro() const { return m_lastMacro; }
 
     const TMacroContext& Context() const { return m_context; }
@@ -58,7 +59,7 @@ class TMacroEngine {
     void Pause(const std::string& argument);
 
    private:
-    void RunLines();
+    bool RunLines();
     void Finish(const std::vector<std::string>& connections, int selected);
     std::vector<std::string> LoopEntries(const std::string& argument);
     void SkipLoopBody();

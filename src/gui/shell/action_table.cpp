@@ -40,6 +40,10 @@ constexpr TActionRow kActions[] = {
     {"SetGSM1", kServiceCategory, "Конфигурация GSM-модуля", "", "", false, true, false},
     {"ControlLoadOn", kServiceCategory, "ControlLoadOn", "", "", true, true, false},
     {"ControlLoadOff", kServiceCategory, "ControlLoadOff", "", "", true, true, false},
+    // Ours: the statistics box as a command (a macro can report them), and the traffic log window.
+    {"Statistics", kServiceCategory, "Статистика обмена...", "", "", true, true, false},
+    {"TrafficLog", kServiceCategory, "Журнал обмена", "Журнал обмена | Кадры обмена с устройством", "Ctrl+J",
+     true, true, false},
 
     {"SelectPage", kSpecialCategory, "Выбрать закладку", "", "", true, true, false},
     {"ReadHash", kSpecialCategory, "Прочитать тип, серийный номер и ID ", "", "", true, true, false},

@@ -92,7 +92,6 @@ void TConnectionList::Remove(int index) {
 
 void TConnectionList::Assign(std::vector<std::string> lines) {
     entries_ = std::move(lines);
-    std::stable_sort(entries_.begin(), entries_.end(), ProfileLess);
 }
 
 std::string TConnectionList::DisplayText(const std::string& line) {

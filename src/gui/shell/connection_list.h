@@ -31,7 +31,8 @@ class TConnectionList {
     // Replaces an entry and returns where the new text now stands.
     int Replace(int index, const std::string& line);
     void Remove(int index);
-    // Replaces the whole list (the macro engine restores a saved copy this way).
+    // Replaces the whole list, in the order given: a macro's loop visits its entries as it generated them
+    // (sorting would put "Dev10" before "Dev2"), and the saved copy it restores is in order already.
     void Assign(std::vector<std::string> lines);
 
     // The name of a profile line (before the first "="); the whole line when it has no name.

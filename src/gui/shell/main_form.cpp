@@ -19,6 +19,8 @@
 
 #include "core/protocol/device.h"
 #include "core/protocol/show_warning.h"
+#include "core/shell/macro_engine.h"
+#include "core/shell/macro_host.h"
 #include "gui/pages/frame_base.h"
 #include "gui/shell/about_form.h"
 #include "gui/shell/action_list.h"
@@ -91,6 +93,7 @@ TMainForm::TMainForm(TDevice& device, TQtUserInterface& ui, TMainFormOptions opt
     CreateMenus();
     CreateStatusBar();
     BindActions();
+    CreateMacroEngine();
     ui_.SetMainWindow(this, panels_[0]);
     ui_.SetMacroRunningSource([this] { return macroRunning_; });
 
@@ -103,8 +106,7 @@ TMainForm::TMainForm(TDevice& device, TQtUserInterface& ui, TMainFormOptions opt
 
     const TPhaseSwitches switches = ScanPhaseSwitches(options_.arguments);
     SetPhase(switches.phase);
-    if (options_.runMacro && !switches.firstNonSwitch.isEmpty() &&
-        QFileInfo(switches.firstNonSwitch).isFile()) {
+    if (IsMacroFile(switches.firstNonSwitch)) {
         startupMacro_ = switches.firstNonSwitch;
     }
 
@@ -115,6 +117,7 @@ TMainForm::TMainForm(TDevice& device, TQtUserInterface& ui, TMainFormOptions opt
 
     const TWindowPlacement placement = settings_.ReadPlacement();
     HideUnsupportedActions(*actions_);
+    if (options_.createPages) options_.createPages(*pageControl_, *actions_, device_);
     PageControlChange();
     ApplyPlacement(placement);
     bench_ = settings_.ReadBench();
@@ -276,6 +279,9 @@ void TMainForm::CreateMenus() {
     link(service, "MagnitTime", QStringLiteral("Настройки датчика магнита..."));
     link(service, "DlmsConfig", QStringLiteral("Конфигурация DLMS..."));
     link(service, "LCDLight", QStringLiteral("Подсветка индикатора..."));
+    service->addSeparator();
+    service->addAction(action("Statistics"));
+    service->addAction(action("TrafficLog"));
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("Помощь"));
     help->setObjectName(QStringLiteral("HelpMenu"));

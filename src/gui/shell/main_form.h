@@ -26,7 +26,9 @@ class QToolButton;
 
 namespace tsk {
 class TDevice;
-}
+class TMacroEngine;
+class TMacroHost;
+}  // namespace tsk
 
 namespace tsk::gui {
 
@@ -34,14 +36,16 @@ class TAction;
 class TActionList;
 class TNetAddressEdit;
 class TQtUserInterface;
+class TTrafficLog;
 
 class TMainForm;
 
 struct TMainFormOptions {
     std::string profileListPath = "connection.cfg";  // in the current folder
     QStringList arguments;                           // the command line after the program's own options
-    // Runs a macro file; the start-up macro named on the command line is only accepted when there is one.
-    std::function<void(TMainForm&, const QString& file)> runMacro;
+    std::string macroFolder = ".";  // where the "Макрокоманды" menu finds its files
+    // Fills the tab row at creation (the program's page set; tests bring their own pages instead).
+    std::function<void(QTabWidget&, TActionList&, TDevice&)> createPages;
 };
 
 // Runs the connection settings dialog: given the title and a profile line, returns the new line or empty
@@ -77,8 +81,12 @@ class TMainForm : public QMainWindow {
     bool MacroRunning() const { return macroRunning_; }
     void SetMacroRunning(bool on) { macroRunning_ = on; }
     // Position of the running ForConnection loop in the connection list; -1 outside a loop.
-    int LoopPosition() const { return loopPosition_; }
-    void SetLoopPosition(int position) { loopPosition_ = position; }
+    int LoopPosition() const;
+
+    // Runs a macro file. Its errors are shown the usual way; true when it ran to its end (a missing file
+    // does nothing and counts as such), false when it stopped on a failure or an error.
+    bool RunMacroFile(const QString& file);
+    TMacroEngine& MacroEngine() const { return *macroEngine_; }
     const TBenchSettings& BenchSettings() const { return bench_; }
 
     // Seconds the open connection is still held; the connect timer counts them down.
@@ -107,8 +115,9 @@ class TMainForm : public QMainWindow {
 
    signals:
     // The macro named on the command line has run and the window is closed: the program ends now, with
-    // exit code 0, whatever other windows the macro left open.
-    void StartupMacroFinished();
+    // exit code 0 when the macro ran to its end and 1 when it stopped on a failure, whatever other windows
+    // the macro left open.
+    void StartupMacroFinished(bool completed);
 
    protected:
     bool event(QEvent* event) override;
@@ -152,6 +161,14 @@ class TMainForm : public QMainWindow {
     void EditConnectionExecute();
     void DeleteConnectionExecute();
 
+    // Macros.
+    class TMacroHostImpl;
+    void CreateMacroEngine();
+    void FillMacroMenu();
+    void RunMenuMacro(const QString& caption);
+    void ReplaceConnections(const std::vector<std::string>& entries);
+    void SelectConnectionQuietly(int index);
+
     // Connect, disconnect and the hold countdown.
     void ConnectClick();
     void DisconnectClick();
@@ -166,6 +183,8 @@ class TMainForm : public QMainWindow {
     void SetNetAdrProcedure(const QString& argument);
     void SetBaudRateProcedure(const QString& argument);
     void ShowStatistics();
+    void ShowTrafficLog();
+    void SelectPageExecute(TAction& action);
     void BringBusyTabToFront();
 
     TDevice& device_;
@@ -175,6 +194,8 @@ class TMainForm : public QMainWindow {
     TConnectionList connections_;
     TActionList* actions_;
     TProfileDialog profileDialog_;
+    std::unique_ptr<TMacroHost> macroHost_;
+    std::unique_ptr<TMacroEngine> macroEngine_;
 
     QWidget* toolRow_ = nullptr;
     QComboBox* cbConnection_ = nullptr;
@@ -195,6 +216,7 @@ class TMainForm : public QMainWindow {
     QTimer connectTimer_;
 
     QPointer<TFrameBase> currentPage_;
+    TTrafficLog* trafficLog_ = nullptr;  // a child of the window
     QStringList startupProblems_;
     QString startupMacro_;
     TBenchSettings bench_;
@@ -202,10 +224,12 @@ class TMainForm : public QMainWindow {
     int storedState_ = 1;
     int busyTabIndex_ = -1;
     int holdSeconds_ = 0;
+    int transitNumber_ = 0;  // SetTransit's number, kept for the pages
     int phase_ = 0;
-    int loopPosition_ = -1;
     int deviceWork_ = 0;  // device operations running (nested through the event loop)
     bool macroRunning_ = false;
+    // The connection list is a macro's loop list: nothing may write it to connection.cfg.
+    bool connectionsBorrowed_ = false;
     bool closePending_ = false;
 };
 

@@ -16,6 +16,7 @@
 #include "gui/shell/action_list.h"
 #include "gui/shell/exchange_statistics.h"
 #include "gui/shell/main_form.h"
+#include "gui/shell/traffic_log.h"
 
 namespace tsk::gui {
 namespace {
@@ -99,6 +100,25 @@ void TMainForm::BindActions() {
     a.SetHandler(QStringLiteral("PrintTable"), [this](TAction& action) {
         FileCommand(action, [](TFrameBase& page, const QString&) { page.PrintTable(); });
     });
+    a.SetHandler(QStringLiteral("SelectPage"), [this](TAction& action) { SelectPageExecute(action); });
+    // The page hooks a macro reaches; a page that does not use them ignores them.
+    const auto pageHook = [this](std::function<void(TFrameBase&, const QString&)> hook) {
+        return [this, hook = std::move(hook)](TAction& action) { FileCommand(action, hook); };
+    };
+    a.SetHandler(QStringLiteral("SelectTab"),
+                 pageHook([](TFrameBase& page, const QString& name) { page.SelectTab(name); }));
+    a.SetHandler(QStringLiteral("ClickButton"),
+                 pageHook([](TFrameBase& page, const QString& name) { page.ClickButton(name); }));
+    a.SetHandler(QStringLiteral("SetTransit"), pageHook([this](TFrameBase& page, const QString& number) {
+                     bool ok = false;
+                     const int value = number.trimmed().toInt(&ok, 10);
+                     transitNumber_ = ok ? value : 0;
+                     page.SetTransit(1);
+                 }));
+    a.SetHandler(QStringLiteral("SetupTransit"),
+                 pageHook([](TFrameBase& page, const QString&) { page.SetTransit(2); }));
+    a.SetHandler(QStringLiteral("Statistics"), [this](TAction&) { ShowStatistics(); });
+    a.SetHandler(QStringLiteral("TrafficLog"), [this](TAction&) { ShowTrafficLog(); });
     a.SetHandler(QStringLiteral("AddConnection"), [this](TAction&) { AddConnectionExecute(); });
     a.SetHandler(QStringLiteral("EditConnection"), [this](TAction&) { EditConnectionExecute(); });
     a.SetHandler(QStringLiteral("DeleteConnection"), [this](TAction&) { DeleteConnectionExecute(); });
@@ -221,7 +241,7 @@ void TMainForm::SetNetAdrProcedure(const QString& argument) {
     // A text that is not an address is refused before anything is sent: the device would otherwise
     // move to an address nobody asked for and drop off the line.
     const int address = argument.trimmed().isEmpty()
-                            ? loopPosition_ + 1
+                            ? LoopPosition() + 1
                             : NumberArgument(argument, 0, 255, "Недопустимый сетевой адрес");
     const auto byte = static_cast<uint8_t>(address & 0xFF);
     device_.Authorize(kAuthDefaultAdditional);
@@ -244,6 +264,27 @@ void TMainForm::SetBaudRateProcedure(const QString& argument) {
     device_.Authorize(kAuthDefaultAdditional);
     device_.WriteParameter(kParamInterface, 0, record.data(), record.size(), 0);
     device_.EndSession();
+}
+
+void TMainForm::SelectPageExecute(TAction& action) {
+    const QString caption = actions_->ByMacro() ? actions_->Argument() : QString();
+    for (int i = 0; i < pageControl_->count(); ++i) {
+        if (pageControl_->tabText(i).trimmed() == caption) {
+            pageControl_->setCurrentIndex(i);
+            PageControlChange();  // also when that tab was current already
+            return;
+        }
+    }
+    action.SetResult(-1);
+    ShowWarning("Закладка: '" + caption.toStdString() + "' не найдена");
+}
+
+void TMainForm::ShowTrafficLog() {
+    // One log per window, made on first use; closing it only hides it, so its rows stay for the next look.
+    if (!trafficLog_) trafficLog_ = new TTrafficLog(device_, this);
+    trafficLog_->show();
+    trafficLog_->raise();
+    trafficLog_->activateWindow();
 }
 
 void TMainForm::ShowStatistics() {

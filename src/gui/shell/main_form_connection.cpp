@@ -121,6 +121,7 @@ void TMainForm::AddressEdited(int address) {
 }
 
 void TMainForm::SaveConnections() {
+    if (connectionsBorrowed_) return;
     try {
         connections_.Save();
         lastSaveError_.clear();
@@ -226,12 +227,10 @@ void TMainForm::ConnectTimerTimer() {
     if (deviceWork_ > 0) return;
     if (!startupMacro_.isEmpty()) {
         const QString file = std::exchange(startupMacro_, QString());
-        if (IsMacroFile(file) && options_.runMacro) {
-            options_.runMacro(*this, file);
-            close();
-            emit StartupMacroFinished();
-            return;
-        }
+        const bool completed = RunMacroFile(file);
+        close();
+        emit StartupMacroFinished(completed);
+        return;
     }
     if (holdSeconds_ > 0 && --holdSeconds_ == 0) {
         const TDeviceWork work(*this);

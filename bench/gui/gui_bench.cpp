@@ -1,0 +1,74 @@
+// ./run bench, the desktop program: (e) start-up of the real program to its first frame and its resident
+// memory, (f) CPU of the window while an exchange waits for a slow reply.
+#include <QApplication>
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+#include "startup_probe.h"
+#include "support/process_util.h"
+#include "wait_cpu.h"
+
+using namespace tsk;
+using namespace tsk::bench;
+
+namespace {
+
+constexpr int kStartupRuns = 10;
+constexpr int kReplyDelayMs = 5000;
+
+template <typename T>
+T Median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void BenchStartup() {
+    // Its own settings file (not there yet: defaults) and an empty connection list.
+    const e2e::TempDir dir;
+    std::ofstream(dir.file("connection.cfg")).flush();
+    const std::string program = e2e::BinDir() + "/tsk550";
+    MeasureStartup(program, dir.path());  // warm-up: libraries and fonts into the page cache
+    std::vector<double> ms;
+    std::vector<double> rssMb;
+    std::vector<double> peakMb;
+    for (int i = 0; i < kStartupRuns; ++i) {
+        const TStartupFigure f = MeasureStartup(program, dir.path());
+        ms.push_back(f.firstFrameMs);
+        rssMb.push_back(static_cast<double>(f.rssKb) / 1024.0);
+        peakMb.push_back(static_cast<double>(f.peakKb) / 1024.0);
+    }
+    std::printf(
+        "(e) tsk550 on the offscreen platform, from spawn to the main window's first frame (median of %d)\n",
+        kStartupRuns);
+    std::printf("    %.1f ms (min %.1f, max %.1f; goal under 300 ms)\n", Median(ms),
+                *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()));
+    std::printf("    resident memory at that frame %.1f MB, peak %.1f MB (goal under 80 MB)\n", Median(rssMb),
+                Median(peakMb));
+}
+
+void BenchWaitCpu() {
+    const TWaitCpu f = MeasureWaitCpu(kReplyDelayMs);
+    std::printf("(f) main window running a read that the simulator answers after %d ms, wait window up\n",
+                kReplyDelayMs);
+    std::printf("    %.0f ms: %.1f ms CPU = %.2f%% of one core (goal under 2%%)\n", f.wallMs, f.cpuMs,
+                100.0 * f.cpuMs / f.wallMs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        BenchStartup();
+        const e2e::TempDir runtime;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qgetenv("XDG_RUNTIME_DIR").isEmpty()) qputenv("XDG_RUNTIME_DIR", runtime.path().c_str());
+        QApplication app(argc, argv);
+        BenchWaitCpu();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "gui bench failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

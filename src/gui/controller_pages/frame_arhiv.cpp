@@ -1,0 +1,53 @@
+#include "gui/controller_pages/frame_arhiv.h"
+
+#include <QVBoxLayout>
+
+#include "core/controller_pages/archive_table.h"
+#include "gui/controller_pages/archive_grid.h"
+
+namespace tsk::gui {
+namespace {
+
+const TPageCommand kArchiveCommands[] = {
+    {"SaveToFile", "Сохранить архив в файле"},
+    {"PrintTable", "Печать архива"},
+};
+
+}  // namespace
+
+TFrameArhiv::TFrameArhiv(TActionList& actions, tsk::TDevice& device, const tsk::ArchiveKind& kind,
+                         QWidget* parent)
+    : TFrameBase(actions, kArchiveCommands, parent), device_(device), archive_(kind) {
+    SetSupported({kPageRead});
+    SetShortName(QString::fromUtf8(kind.shortName));
+    grid_ = new TArchiveGrid(archive_, this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(grid_);
+    archive_.SetOnChange([this] { grid_->Refresh(); });
+}
+
+QString TFrameArhiv::GetTitle() const { return QStringLiteral("Архив"); }
+
+void TFrameArhiv::ReadPage() { archive_.Read(device_); }
+
+TGridModel TFrameArhiv::Table() const {
+    TGridModel table = tsk::ArchiveTable(archive_.Records(), archive_.Kind());
+    tsk::SetArchiveTableWidths(table, grid_->width(), grid_->columnWidth(0));
+    return table;
+}
+
+void TFrameArhiv::SaveToFile(const QString& fileName) { SaveGridsToText(fileName, Table()); }
+
+void TFrameArhiv::PrintTable() {
+    const TGridModel table = Table();
+    PrintGrids(table);
+}
+
+void TFrameArhiv::LoadFromFile(const QString& fileName) {
+    TGridModel table;
+    if (!LoadGridsFromText(fileName, table)) return;
+    archive_.SetRecords(tsk::ArchiveRecordsFromTable(table, archive_.Kind()));
+}
+
+}  // namespace tsk::gui

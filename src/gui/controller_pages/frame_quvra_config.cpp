@@ -1,0 +1,79 @@
+#include "gui/controller_pages/frame_quvra_config.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "core/controller_pages/config_read.h"
+#include "core/controller_pages/config_table.h"
+#include "core/controller_pages/config_write.h"
+#include "gui/controller_pages/config_model.h"
+#include "gui/controller_pages/config_view.h"
+
+namespace tsk::gui {
+namespace {
+
+const TPageCommand kConfigCommands[] = {
+    {"SaveToFile", "Сохранить конфигурацию в файле"},
+    {"PrintTable", "Печать конфигурации"},
+    {"LoadFromFile", "Загрузить конфигурацию из файла"},
+};
+
+constexpr char kTitle[] = "Конфигурация контроллера";
+
+}  // namespace
+
+TFrameConfigQUVRA::TFrameConfigQUVRA(TActionList& actions, tsk::TDevice& device, QWidget* parent)
+    : TFrameBase(actions, kConfigCommands, parent),
+      device_(device),
+      model_(new TConfigModel(this)),
+      view_(new TConfigView(*model_, this)) {
+    SetSupported({kPageRead, kPageWrite});
+    SetShortName(QStringLiteral("QCF"));
+    auto* title = new QLabel(QString::fromUtf8(kTitle), this);
+    title->setAlignment(Qt::AlignCenter);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(title);
+    layout->addWidget(view_);
+    RebuildRows();
+}
+
+QString TFrameConfigQUVRA::GetTitle() const { return QString::fromUtf8(kTitle); }
+
+const tsk::TConfigValues& TFrameConfigQUVRA::Values() const { return model_->Values(); }
+
+void TFrameConfigQUVRA::ShowValues(tsk::TConfigValues values) {
+    model_->SetValues(std::move(values));
+    view_->SetCurrentRow(tsk::FirstWritableConfigRow());
+}
+
+void TFrameConfigQUVRA::RebuildRows() { ShowValues({}); }
+
+void TFrameConfigQUVRA::ReadPage() {
+    if (auto values = tsk::ReadConfiguration(device_)) ShowValues(std::move(*values));
+}
+
+void TFrameConfigQUVRA::WritePage() {
+    view_->CommitEdit();
+    tsk::WriteConfiguration(device_, model_->Values());
+}
+
+tsk::TGridModel TFrameConfigQUVRA::Table() const { return tsk::ConfigGrid(model_->Values(), width()); }
+
+void TFrameConfigQUVRA::SaveToFile(const QString& fileName) {
+    view_->CommitEdit();
+    SaveGridsToText(fileName, Table());
+}
+
+void TFrameConfigQUVRA::PrintTable() {
+    view_->CommitEdit();
+    PrintGrids(Table());
+}
+
+void TFrameConfigQUVRA::LoadFromFile(const QString& fileName) {
+    tsk::TGridModel table;
+    if (!LoadGridsFromText(fileName, table)) return;
+    ShowValues(tsk::ConfigValuesFromGrid(table));
+}
+
+}  // namespace tsk::gui

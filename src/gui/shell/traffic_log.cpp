@@ -1,0 +1,139 @@
+#include "gui/shell/traffic_log.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cstring>
+
+#include "core/error.h"
+#include "core/protocol/device.h"
+#include "core/text/text_file.h"
+#include "gui/shell/message_box.h"
+
+namespace tsk::gui {
+namespace {
+
+QPushButton* NewButton(const QString& text, const char* name, QWidget* parent) {
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+TTrafficLog::TTrafficLog(TDevice& device, QWidget* parent, size_t capacity)
+    : QDialog(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
+      device_(device),
+      model_(new TTrafficLogModel(capacity, this)),
+      view_(new QTableView(this)) {
+    setObjectName(QStringLiteral("TrafficLog"));
+    setWindowTitle(QStringLiteral("Журнал обмена"));
+    setModal(false);
+
+    view_->setObjectName(QStringLiteral("tvTraffic"));
+    view_->setModel(model_);
+    view_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setWordWrap(false);
+    // Fixed row heights and column widths: a new row never makes the view measure the others.
+    view_->verticalHeader()->hide();
+    view_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->verticalHeader()->setDefaultSectionSize(view_->fontMetrics().height() + 4);
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    view_->horizontalHeader()->setStretchLastSection(true);
+    const int digit = view_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    const int widths[] = {14, 11, 20, 10, 18, 9, 28};
+    for (int column = 0; column < static_cast<int>(std::size(widths)); ++column)
+        view_->setColumnWidth(column, widths[column] * digit);
+    // A view scrolled to its end follows the new rows; one scrolled back stays where the reader is.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
+        QScrollBar* bar = view_->verticalScrollBar();
+        if (bar->value() >= bar->maximum() - view_->verticalHeader()->defaultSectionSize())
+            view_->scrollToBottom();
+    });
+
+    auto* clear = NewButton(QStringLiteral("Очистить"), "btClear", this);
+    auto* save = NewButton(QStringLiteral("Сохранить..."), "btSave", this);
+    auto* close = NewButton(QStringLiteral("Закрыть"), "btClose", this);
+    connect(clear, &QPushButton::clicked, this, &TTrafficLog::Clear);
+    connect(save, &QPushButton::clicked, this, &TTrafficLog::AskSaveFile);
+    connect(close, &QPushButton::clicked, this, &QDialog::close);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(clear);
+    buttons->addWidget(save);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(view_);
+    layout->addLayout(buttons);
+    resize(110 * digit, 400);
+}
+
+TTrafficLog::~TTrafficLog() { Detach(); }
+
+void TTrafficLog::setVisible(bool visible) {
+    QDialog::setVisible(visible);
+    if (visible) {
+        Attach();
+    } else {
+        Detach();
+    }
+}
+
+void TTrafficLog::Clear() { model_->Clear(); }
+
+bool TTrafficLog::SaveToFile(const QString& path) {
+    try {
+        WriteTextFileLines(path.toStdString(), model_->FileLines());
+        return true;
+    } catch (const TError& e) {
+        ShowErrorBox(this, QStringLiteral("Ошибка"), QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+void TTrafficLog::FrameSent(const uint8_t* bytes, size_t count) {
+    lastSentCount_ = std::min(count, sizeof lastSent_);
+    std::memcpy(lastSent_, bytes, lastSentCount_);
+    Append(DescribeSentFrame(bytes, count));
+}
+
+void TTrafficLog::ReplyReceived(const uint8_t* bytes, size_t count) {
+    Append(DescribeReply(bytes, count, lastSent_, lastSentCount_));
+}
+
+void TTrafficLog::Append(TFrameDescription frame) {
+    model_->Append(QDateTime::currentDateTime(), std::move(frame));
+}
+
+void TTrafficLog::Attach() { device_.Connection().SetTrace(this); }
+
+void TTrafficLog::Detach() {
+    // Another observer put in meanwhile is left alone.
+    if (device_.Connection().Trace() == this) device_.Connection().SetTrace(nullptr);
+    // No copy of a password outlives the watch.
+    std::memset(lastSent_, 0, sizeof lastSent_);
+    lastSentCount_ = 0;
+}
+
+void TTrafficLog::AskSaveFile() {
+    QFileDialog dialog(this, QStringLiteral("Сохранение журнала обмена"));
+    // Qt's own dialog: the same on every desktop.
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Текстовый файл (*.txt)"));
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    SaveToFile(dialog.selectedFiles().first());
+}
+
+}  // namespace tsk::gui

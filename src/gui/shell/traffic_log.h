@@ -1,0 +1,51 @@
+#pragma once
+// "Журнал обмена": every frame the device's connection sends and receives, decoded, with its time; it can
+// be cleared and saved as text. It watches the line only while it is on screen: closed, it leaves the
+// exchange engine without a trace and costs nothing.
+#include <QDialog>
+#include <cstdint>
+
+#include "core/protocol/connection.h"
+#include "core/protocol/frame.h"
+#include "gui/shell/traffic_log_model.h"
+
+class QTableView;
+
+namespace tsk {
+class TDevice;
+}
+
+namespace tsk::gui {
+
+class TTrafficLog : public QDialog, private TExchangeTrace {
+    Q_OBJECT
+   public:
+    explicit TTrafficLog(TDevice& device, QWidget* parent = nullptr, size_t capacity = kTrafficLogRows);
+    ~TTrafficLog() override;
+
+    // Showing starts the watch on the device's connection; hiding or closing ends it.
+    void setVisible(bool visible) override;
+
+    TTrafficLogModel& Model() { return *model_; }
+    void Clear();
+    // Writes the log (CP1251, CR LF, columns separated by tabs), replacing the file whole. A failure is
+    // shown in the error box; false then.
+    bool SaveToFile(const QString& path);
+
+   private:
+    void FrameSent(const uint8_t* bytes, size_t count) override;
+    void ReplyReceived(const uint8_t* bytes, size_t count) override;
+    void Append(TFrameDescription frame);
+    void Attach();
+    void Detach();
+    void AskSaveFile();
+
+    TDevice& device_;
+    TTrafficLogModel* model_;
+    QTableView* view_;
+    // The frame sent last: a reply is read against it.
+    uint8_t lastSent_[kFrameBufferSize] = {};
+    size_t lastSentCount_ = 0;
+};
+
+}  // namespace tsk::gui

@@ -1,0 +1,101 @@
+#include "gui/shell/traffic_log_model.h"
+
+namespace tsk::gui {
+namespace {
+
+constexpr const char* kTitles[TTrafficLogModel::ColumnCount] = {
+    "Время", "Направление", "Формат", "Адрес", "Команда", "Параметр", "Статус", "Байты",
+};
+const QString kTableTime = QStringLiteral("hh:mm:ss.zzz");
+const QString kFileTime = QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz");
+
+// Every column but the time.
+const std::string& FrameField(const TFrameDescription& frame, int column) {
+    static const std::string kSent = "Передача";
+    static const std::string kReceived = "Прием";
+    static const std::string kNone;
+    switch (column) {
+        case TTrafficLogModel::Direction: return frame.direction == FrameDirection::Sent ? kSent : kReceived;
+        case TTrafficLogModel::Layout: return frame.layout;
+        case TTrafficLogModel::Address: return frame.address;
+        case TTrafficLogModel::Command: return frame.command;
+        case TTrafficLogModel::Parameter: return frame.parameter;
+        case TTrafficLogModel::Status: return frame.status;
+        case TTrafficLogModel::Bytes: return frame.hex;
+        default: return kNone;
+    }
+}
+
+QString TimeText(qint64 time, const QString& format) {
+    return QDateTime::fromMSecsSinceEpoch(time).toString(format);
+}
+
+}  // namespace
+
+TTrafficLogModel::TTrafficLogModel(size_t capacity, QObject* parent)
+    : QAbstractTableModel(parent), capacity_(capacity == 0 ? 1 : capacity) {}
+
+void TTrafficLogModel::Append(const QDateTime& time, TFrameDescription frame) {
+    if (rows_.size() >= capacity_) {
+        beginRemoveRows(QModelIndex(), 0, 0);
+        rows_.pop_front();
+        endRemoveRows();
+    }
+    const int row = static_cast<int>(rows_.size());
+    beginInsertRows(QModelIndex(), row, row);
+    rows_.push_back({time.toMSecsSinceEpoch(), std::move(frame)});
+    endInsertRows();
+}
+
+void TTrafficLogModel::Clear() {
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+QString TTrafficLogModel::Text(int row, int column) const {
+    const TTrafficRow& entry = Row(row);
+    if (column == Time) return TimeText(entry.time, kTableTime);
+    return QString::fromStdString(FrameField(entry.frame, column));
+}
+
+std::vector<std::string> TTrafficLogModel::FileLines() const {
+    std::vector<std::string> lines;
+    lines.reserve(rows_.size() + 1);
+    std::string line;
+    for (int column = 0; column < ColumnCount; ++column) {
+        if (column > 0) line += '\t';
+        line += kTitles[column];
+    }
+    lines.push_back(line);
+    for (const TTrafficRow& entry : rows_) {
+        line = TimeText(entry.time, kFileTime).toStdString();
+        for (int column = Time + 1; column < ColumnCount; ++column) {
+            line += '\t';
+            line += FrameField(entry.frame, column);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+int TTrafficLogModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TTrafficLogModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant TTrafficLogModel::data(const QModelIndex& index, int role) const {
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+    return Text(index.row(), index.column());
+}
+
+QVariant TTrafficLogModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 || section >= ColumnCount)
+        return {};
+    return QString::fromUtf8(kTitles[section]);
+}
+
+}  // namespace tsk::gui

@@ -1,0 +1,119 @@
+// tsk550-screenshot: a picture of the main window as the program shows it, for the README. The window is
+// built as tsk550 builds it, on the offscreen platform, in a temporary folder with a few connection
+// profiles; the current one leads to the simulator, and when the current page can read, it reads first.
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/protocol/device.h"
+#include "core/settings_path.h"
+#include "core/text/text_file.h"
+#include "core/user_interface.h"
+#include "gui/shell/action_list.h"
+#include "gui/shell/configurator.h"
+#include "gui/shell/main_form.h"
+#include "gui/shell/qt_user_interface.h"
+#include "support/process_util.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: tsk550-screenshot FILE.png\n"
+    "\n"
+    "Saves a picture of the main window, connected to the simulator (ccsim beside this program).\n";
+
+// The simulator's line, and what a service engineer's list usually holds besides it.
+constexpr const char* kSimulatorProfile = "Котельная, ул. Лесная=RS232[5](7,9600)";
+const std::vector<std::string> kOtherProfiles = {
+    "ЦТП-3 через GPRS=XPort[12](10.0.5.21,10001)",
+    "Насосная (модем)=Модем[7](84951234567,2)",
+    "Щит учёта=Opto[1](1)",
+};
+constexpr int kSimulatorCom = 7;
+constexpr int kDialogCheckMs = 500;
+
+void ProcessEventsFor(int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, static_cast<int>(ms - clock.elapsed()));
+    }
+}
+
+// Runs Read when the current page offers it. Nobody is there to answer a dialog the read opens (an error
+// box, a password prompt): it is told on standard error and closed.
+void ReadCurrentPage(tsk::gui::TMainForm& form) {
+    tsk::gui::TAction& read = form.Actions()[QStringLiteral("Read")];
+    if (!read.Visible() || !read.Enabled()) return;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            const auto* box = qobject_cast<QMessageBox*>(dialog);
+            std::fprintf(stderr, "tsk550-screenshot: the read opened \"%s\"%s%s\n",
+                         qPrintable(dialog->windowTitle()), box ? ": " : "",
+                         box ? qPrintable(box->text()) : "");
+            dialog->reject();
+        }
+    });
+    closer.start(kDialogCheckMs);
+    form.Actions().ExecuteByName(QStringLiteral("Read"), {});
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2 || argv[1][0] == '-') {
+        std::fputs(kUsage, argc == 2 && std::string(argv[1]) == "--help" ? stdout : stderr);
+        return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
+    }
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    try {
+        const e2e::TempDir dir;
+        e2e::Simulator sim(dir);
+        tsk::SetSettingsFilePath(e2e::WriteSettings(dir, kSimulatorCom, sim.linkPath()));
+        std::vector<std::string> profiles = kOtherProfiles;
+        profiles.emplace_back(kSimulatorProfile);
+        tsk::WriteTextFileLines(dir.file("connection.cfg"), profiles);
+
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", dir.path().c_str());
+        QApplication app(argc, argv);
+        tsk::TDevice device;
+        tsk::gui::TQtUserInterface ui;
+        tsk::SetUserInterface(&ui);
+        tsk::gui::TMainFormOptions options;
+        options.profileListPath = dir.file("connection.cfg");
+        options.createPages = tsk::gui::CreatePages;
+        bool saved = false;
+        {
+            tsk::gui::TMainForm form(device, ui, options);
+            form.SelectConnection(form.Connections().IndexOf(kSimulatorProfile));
+            form.ShowAsStored();
+            for (int i = 0; i < 200 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i) {
+                ProcessEventsFor(10);
+            }
+            form.activateWindow();
+            ProcessEventsFor(200);
+            ReadCurrentPage(form);
+            ProcessEventsFor(200);
+            saved = form.grab().save(output, "PNG");
+        }
+        tsk::SetUserInterface(nullptr);
+        if (!saved) {
+            std::fprintf(stderr, "tsk550-screenshot: cannot write %s\n", qPrintable(output));
+            return 1;
+        }
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tsk550-screenshot: %s\n", e.what());
+        return 1;
+    }
+    std::printf("%s\n", qPrintable(output));
+    return 0;
+}
