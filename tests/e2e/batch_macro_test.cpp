@@ -61,20 +61,28 @@ class BatchMacro : public ::testing::Test {
 };
 
 TEST_F(BatchMacro, ForConnectionVisitsEveryDeviceInOrderAndPutsTheListBack) {
-    StartSimulators(3);
+    StartSimulators(3, {"--verbose"});
     const std::string profiles = "Mine=RS232[5](2)\r\nOther=RS232[5](3)\r\n";
     WriteFile(dir_.file("connection.cfg"), profiles);
-    // SetNetAdr without an argument numbers the devices by their place in the loop.
+    // Each pass reads the configuration page and saves it (the file is overwritten), and SetNetAdr without
+    // an argument numbers the devices by their place in the loop. "Конфигурация" in CP1251.
     const RunResult r = Batch(
         "// three controllers, one per line\r\n"
+        "SelectPage(\xCA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF6\xE8\xFF)\r\n"
         "ForConnection(Dev%d=RS232[5](%d);1;3)\r\n"
+        "  Read\r\n"
+        "  SaveToFile(config.txt)\r\n"
         "  SetNetAdr\r\n"
         "NextConnection\r\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("config.txt")));
     for (int i = 0; i < 3; ++i) {
         EXPECT_NE(State(i).find("meter 21 0 = 0" + std::to_string(i + 1) + "\n"), std::string::npos)
             << i << ": " << State(i);
+        sims_[static_cast<size_t>(i)]->Stop();
+        // The page's read reached every device: the controller's capability record (0x44) was asked for.
+        EXPECT_NE(sims_[static_cast<size_t>(i)]->Log().find("rx 05 03 44 00"), std::string::npos) << i;
     }
     // The loop's list was never the user's: connection.cfg and the stored selection stay as they were.
     EXPECT_EQ(ReadFile(dir_.file("connection.cfg")), profiles);
@@ -134,6 +142,102 @@ TEST_F(BatchMacro, AFailedDeviceOperationStopsTheMacro) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("Ошибка: ", 0), 0u) << r.err;
     EXPECT_EQ(r.err.find("Bogus"), std::string::npos) << r.err;
+}
+
+TEST_F(BatchMacro, PasswordPromptTakesTheCommandLinesPasswordOnceOrIsCancelled) {
+    // A device whose main password is not the factory one: changing it asks for the current one.
+    simDirs_.push_back(std::make_unique<TempDir>());
+    WriteFile(simDirs_[0]->file("state.txt"), "password 0 = 31 31 31 31 31 31 31 31\n");
+    sims_.push_back(std::make_unique<Simulator>(
+        *simDirs_[0], std::vector<std::string>{"--state", simDirs_[0]->file("state.txt")}));
+    WriteFile(dir_.file("tsk550.cfg"), "[ports]\r\nCOM1=" + sims_[0]->linkPath() + "\r\n");
+    WriteFile(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+
+    RunResult r = Batch("NewParol(abc)\r\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_NE(r.err.find("пароль не задан (--password)"), std::string::npos) << r.err;
+    r = Batch("NewParol(abc)\r\n", {"--password", "22222222"});
+    EXPECT_EQ(r.exitCode, 1);  // refused once, then cancelled: no endless asking
+    EXPECT_NE(r.err.find("пароль не принят"), std::string::npos) << r.err;
+    EXPECT_NE(State(0).find("password 0 = 31 31 31 31 31 31 31 31\n"), std::string::npos) << State(0);
+
+    r = Batch("NewParol(abc)\r\n", {"--password", "11111111"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(State(0).find("password 0 = 61 62 63 20 20 20 20 20\n"), std::string::npos) << State(0);
+}
+
+TEST_F(BatchMacro, PrintJobsGoToNumberedPdfFilesWithTheIdentityAndTheTable) {
+    StartSimulators(1);
+    WriteFile(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+    // "SelectPage(Архив 2)" in CP1251, as macro files are.
+    const RunResult r =
+        Batch("ReadHash\r\nSelectPage(\xC0\xF0\xF5\xE8\xE2 2)\r\nRead\r\nPrintTable\r\nPrintTable\r\n",
+              {"--print-to", "report.pdf"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("report.pdf")));
+    EXPECT_TRUE(std::filesystem::exists(dir_.file("report-2.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.file("report-3.pdf")));
+    const RunResult text = e2e::Run({"/usr/bin/pdftotext", dir_.file("report-2.pdf"), "-"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find("0012345678"), std::string::npos)
+        << text.out;  // the serial number read by ReadHash
+    EXPECT_NE(text.out.find("14-05-24 10:23:41"), std::string::npos) << text.out;  // the newest record
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(BatchMacro, ConfigurationEditedInItsFileWritesExactlyThatOneValue) {
+    StartSimulators(1);
+    WriteFile(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+    // "SelectPage(Конфигурация)" in CP1251.
+    const std::string selectPage = "SelectPage(\xCA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF6\xE8\xFF)\r\n";
+    // Writing the address it has makes the simulator put its whole state on disk: the baseline.
+    RunResult r = Batch("SetNetAdr(5)\r\n" + selectPage + "Read\r\nSaveToFile(config.txt)\r\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::string saved = ReadFile(dir_.file("config.txt"));
+
+    // The meter's network address row ("Сетевой адрес счетчика"): 5 becomes 7.
+    std::string edited = saved;
+    const size_t row =
+        edited.find("\xD1\xE5\xF2\xE5\xE2\xEE\xE9 \xE0\xE4\xF0\xE5\xF1 \xF1\xF7\xE5\xF2\xF7\xE8\xEA\xE0");
+    ASSERT_NE(row, std::string::npos);
+    const size_t value = edited.find('|', row) + 1;
+    ASSERT_EQ(edited[value], '5') << edited.substr(row, 90);
+    edited[value] = '7';
+    WriteFile(dir_.file("edited.txt"), edited);
+
+    const std::string before = State(0);
+    r = Batch(selectPage + "Read\r\nLoadFromFile(edited.txt)\r\nWrite\r\nSaveToFile(again.txt)\r\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const std::vector<std::string> was = Lines(before);
+    const std::vector<std::string> now = Lines(State(0));
+    ASSERT_EQ(was.size(), now.size());
+    std::vector<std::string> changed;
+    for (size_t i = 0; i < was.size(); ++i) {
+        if (was[i] != now[i]) changed.push_back(was[i] + " -> " + now[i]);
+    }
+    EXPECT_EQ(changed, std::vector<std::string>{"meter 21 0 = 05 -> meter 21 0 = 07"});
+    // The table saved after the write is the edited one, apart from its time stamp line.
+    const std::vector<std::string> expected = Lines(edited);
+    const std::vector<std::string> got = Lines(ReadFile(dir_.file("again.txt")));
+    ASSERT_EQ(expected.size(), got.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < got.size(); ++i) differing += expected[i] != got[i];
+    EXPECT_LE(differing, 1u);
+}
+
+TEST_F(BatchMacro, UnknownTabStopsTheMacro) {
+    StartSimulators(1);
+    WriteFile(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+    const RunResult r = Batch("SelectPage(Nowhere)\r\nRead\r\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err, "Ошибка: Закладка: 'Nowhere' не найдена\n");
 }
 
 TEST_F(BatchMacro, MissingMacroFileExitsWithTwo) {

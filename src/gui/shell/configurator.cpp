@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "gui/controller_pages/frame_quvra_arhiv_correct.h"
 #include "gui/controller_pages/frame_quvra_arhiv_state.h"
+#include "gui/controller_pages/frame_quvra_config.h"
 #include "gui/shell/action_list.h"
 
 namespace tsk::gui {
@@ -19,11 +20,13 @@ constexpr const char* kUnsupported[] = {"SyncTime",    "SetTime",       "ClearCo
 
 constexpr int kArchiveStatePage = 9;
 constexpr int kArchiveCorrectPage = 10;
+constexpr int kConfigPage = 21;
 
-// The GSM module page (type 20) and the configuration page (type 21) take their places here as they land.
+// The GSM module page (type 20, "GSM-модем") comes first once it is built.
 constexpr TPageRecord kPages[] = {
     {kArchiveStatePage, "Архив 2"},
     {kArchiveCorrectPage, "Архив 3"},
+    {kConfigPage, "Конфигурация"},
 };
 
 }  // namespace
@@ -42,6 +45,7 @@ TFrameBase* CreateFrame(int type, TActionList& actions, TDevice& device, QWidget
     switch (type) {
         case kArchiveStatePage: return new TFrameQuvraArhivState(actions, device, owner);
         case kArchiveCorrectPage: return new TFrameQuvraArhivCorrect(actions, device, owner);
+        case kConfigPage: return new TFrameConfigQUVRA(actions, device, owner);
         default: throw TError("Ошибка создания Frame " + std::to_string(type));
     }
 }
