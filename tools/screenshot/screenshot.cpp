@@ -25,9 +25,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tsk550-screenshot FILE.png\n"
+    "usage: tsk550-screenshot FILE.png [TAB]\n"
     "\n"
-    "Saves a picture of the main window, connected to the simulator (ccsim beside this program).\n";
+    "Saves a picture of the main window, connected to the simulator (ccsim beside this program), showing the\n"
+    "tab of that caption (the first one by default) after a read.\n";
 
 // The simulator's line, and what a service engineer's list usually holds besides it.
 constexpr const char* kSimulatorProfile = "Котельная, ул. Лесная=RS232[5](7,9600)";
@@ -69,7 +70,7 @@ void ReadCurrentPage(tsk::gui::TMainForm& form) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || argv[1][0] == '-') {
+    if (argc < 2 || argc > 3 || argv[1][0] == '-') {
         std::fputs(kUsage, argc == 2 && std::string(argv[1]) == "--help" ? stdout : stderr);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
     }
@@ -95,6 +96,9 @@ int main(int argc, char** argv) {
         {
             tsk::gui::TMainForm form(device, ui, options);
             form.SelectConnection(form.Connections().IndexOf(kSimulatorProfile));
+            if (argc == 3) {
+                form.Actions().ExecuteByName(QStringLiteral("SelectPage"), QString::fromLocal8Bit(argv[2]));
+            }
             form.ShowAsStored();
             for (int i = 0; i < 200 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i) {
                 ProcessEventsFor(10);
