@@ -1,5 +1,6 @@
 // ./run bench: (a) the engine in memory, (b) exchanges over a pseudo-terminal at 9600 baud against the
-// simulator, measured against the floor the line itself sets, (c) CPU of the client while it waits.
+// simulator, measured against the floor the line itself sets, (c) CPU of the client while it waits,
+// (d) TCP on loopback, (e) whole page reads over a pseudo-terminal against their floor.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "alloc_counter.h"
+#include "bench_sim.h"
 #include "core/connection/com_variants.h"
 #include "core/connection/xport.h"
 #include "core/connection/serial_settings.h"
@@ -27,8 +29,10 @@
 #include "core/protocol/connection.h"
 #include "core/protocol/frame.h"
 #include "core/settings_path.h"
+#include "page_reads.h"
 
 using namespace tsk;
+using namespace tsk::bench;
 using Clock = std::chrono::steady_clock;
 
 namespace {
@@ -80,52 +84,6 @@ void BenchEngine() {
     std::printf("(a) engine in memory (frame build + reply validation, plain layout)\n");
     std::printf("    %.1f ns per exchange, %.3f heap allocations per exchange (goal 0)%s\n",
                 Ms(elapsed) * 1e6 / kRuns, static_cast<double>(allocations) / kRuns, sum ? " [status!]" : "");
-}
-
-struct Sim {
-    pid_t pid = -1;
-    std::string dir;
-    std::string link;
-    std::string firstLine;  // the slave path, or 127.0.0.1:PORT over TCP
-};
-
-Sim StartSim(const std::string& bin, const std::vector<std::string>& extra, bool tcp = false) {
-    Sim sim;
-    char tmpl[] = "/tmp/tsk550-bench-XXXXXX";
-    sim.dir = mkdtemp(tmpl);
-    sim.link = sim.dir + "/ttyCC";
-    int out[2];
-    if (pipe(out) != 0) throw TError("pipe");
-    sim.pid = fork();
-    if (sim.pid == 0) {
-        dup2(out[1], 1);
-        std::vector<std::string> args = {bin + "/ccsim"};
-        if (tcp) {
-            args.insert(args.end(), {"--tcp", "0"});
-        } else {
-            args.insert(args.end(), {"--link", sim.link});
-        }
-        args.insert(args.end(), extra.begin(), extra.end());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(out[1]);
-    char c;
-    while (read(out[0], &c, 1) == 1 && c != '\n') sim.firstLine += c;
-    close(out[0]);
-    std::ofstream(sim.dir + "/tsk550.cfg") << "[ports]\r\nCOM7=" << sim.link << "\r\n";
-    SetSettingsFilePath(sim.dir + "/tsk550.cfg");
-    return sim;
-}
-
-void StopSim(Sim& sim) {
-    kill(sim.pid, SIGTERM);
-    waitpid(sim.pid, nullptr, 0);
-    std::remove((sim.dir + "/tsk550.cfg").c_str());
-    rmdir(sim.dir.c_str());
 }
 
 void BenchPty(const std::string& bin) {
@@ -273,6 +231,7 @@ int main(int argc, char** argv) {
         BenchPty(bin);
         BenchWaitCpu(bin);
         BenchTcp(bin);
+        BenchPageReads(bin);
     } catch (const TError& e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
         return 1;

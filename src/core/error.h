@@ -11,4 +11,11 @@ class TError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A failure the user has been told of already (a page's own message box): the operation failed, and
+// whoever catches it shows nothing more.
+class TReportedError : public TError {
+   public:
+    using TError::TError;
+};
+
 }  // namespace tsk

@@ -2,6 +2,8 @@
 // pseudo-terminals.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -230,6 +232,78 @@ TEST_F(BatchMacro, ConfigurationEditedInItsFileWritesExactlyThatOneValue) {
     size_t differing = 0;
     for (size_t i = 0; i < got.size(); ++i) differing += expected[i] != got[i];
     EXPECT_LE(differing, 1u);
+}
+
+// An archive entry as the state file holds it: sec min hour day month year-2000, the event flags
+// (little-endian), the detail bits and the read mark.
+std::string ArchiveEntryLine(int entry, const char* timeBytes, uint16_t events) {
+    char line[128];
+    std::snprintf(line, sizeof line, "controller 15 %d = %s %02X %02X 00 00\n", (256 - entry) % 256,
+                  timeBytes, events & 0xFF, events >> 8);
+    return line;
+}
+
+TEST_F(BatchMacro, ErrorArchiveColumnsMatchTheRecordsTheDeviceHolds) {
+    // Entry 0 the newest, 32 the oldest. Each of the eight columns alone, then an entry with a date that
+    // cannot be, empty entries, and the oldest with every column.
+    const uint16_t columns[] = {0x0002, 0x0010, 0x0400, 0x0800, 0x1000, 0x2000, 0x4000, 0x8000};
+    // The state file is the whole device: a controller (type 3) with its software version, and the archive.
+    std::string state = "controller 0 0 = 03 00\ncontroller 20 0 = 30 35 31 32\n";
+    for (int i = 0; i < 8; ++i) {
+        char time[32];
+        std::snprintf(time, sizeof time, "%02X 1E 0C 0F 06 18", 10 + i);  // 15-06-24 12:30:(10+i)
+        state += ArchiveEntryLine(i, time, columns[i]);
+    }
+    state += ArchiveEntryLine(8, "00 00 19 20 0D 18", 0x0002);  // day 32, month 13, hour 25
+    for (int i = 9; i < 32; ++i) state += ArchiveEntryLine(i, "00 00 00 00 00 00", 0);
+    state += ArchiveEntryLine(32, "3B 3B 17 1F 0C 63", 0xFC12);  // 31-12-99 23:59:59, every column
+    simDirs_.push_back(std::make_unique<TempDir>());
+    WriteFile(simDirs_[0]->file("state.txt"), state);
+    sims_.push_back(std::make_unique<Simulator>(
+        *simDirs_[0], std::vector<std::string>{"--state", simDirs_[0]->file("state.txt")}));
+    WriteFile(dir_.file("tsk550.cfg"), "[ports]\r\nCOM1=" + sims_[0]->linkPath() + "\r\n");
+    WriteFile(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+
+    // "SelectPage(Архив 2)" in CP1251.
+    const RunResult r = Batch("SelectPage(\xC0\xF0\xF5\xE8\xE2 2)\r\nRead\r\nSaveToFile(archive.txt)\r\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    // The table's rows: "|time |" then a "+" or a blank at the start of each column's cell.
+    std::vector<std::string> rows;
+    for (const std::string& line : Lines(ReadFile(dir_.file("archive.txt")))) {
+        if (line.size() > 2 && line[0] == '|' && std::isdigit(static_cast<unsigned char>(line[1]))) {
+            std::string row = line.substr(1, 17);
+            for (size_t bar = line.find('|', 1); bar != std::string::npos && bar + 1 < line.size() - 1;
+                 bar = line.find('|', bar + 1)) {
+                row += line[bar + 1] == '+' ? '+' : '.';
+            }
+            rows.push_back(row);
+        }
+    }
+    ASSERT_EQ(rows.size(), 33u);
+    for (int i = 0; i < 8; ++i) {
+        std::string expected = "15-06-24 12:30:" + std::to_string(10 + i) + "........";
+        expected[17 + static_cast<size_t>(i)] = '+';
+        EXPECT_EQ(rows[static_cast<size_t>(i)], expected) << i;
+    }
+    EXPECT_EQ(rows[8], "01-01-00 00:00:00+.......");  // an impossible date and time show as the epoch
+    EXPECT_EQ(rows[9], "01-01-00 00:00:00........");  // a cleared entry
+    EXPECT_EQ(rows[32], "31-12-99 23:59:59++++++++");
+}
+
+TEST_F(BatchMacro, ADeviceThatIsNotAControllerStopsTheMacroAfterItsMessage) {
+    simDirs_.push_back(std::make_unique<TempDir>());
+    WriteFile(simDirs_[0]->file("state.txt"), "controller 0 0 = 01 01\n");  // a meter's type word
+    sims_.push_back(std::make_unique<Simulator>(
+        *simDirs_[0], std::vector<std::string>{"--state", simDirs_[0]->file("state.txt")}));
+    WriteFile(dir_.file("tsk550.cfg"), "[ports]\r\nCOM1=" + sims_[0]->linkPath() + "\r\n");
+    WriteFile(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+    for (const std::string page :
+         {"\xC0\xF0\xF5\xE8\xE2 2", "\xCA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF6\xE8\xFF"}) {
+        const RunResult r = Batch("SelectPage(" + page + ")\r\nRead\r\nSaveToFile(page.txt)\r\n");
+        EXPECT_EQ(r.exitCode, 1);
+        EXPECT_EQ(r.err, "Предупреждение: Программа поддерживает только «GSM/GPRS контроллеры»\n");
+        EXPECT_FALSE(std::filesystem::exists(dir_.file("page.txt")));
+    }
 }
 
 TEST_F(BatchMacro, UnknownTabStopsTheMacro) {

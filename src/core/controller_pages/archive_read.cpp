@@ -29,11 +29,7 @@ void TArchive::Changed() const {
 }
 
 bool TArchive::Read(TDevice& device) {
-    device.SetControllerMode(true);
-    if (device.Identify() != kDeviceKindController) {
-        UserInterface().ShowMessage(kOnlyControllersTitle, kOnlyControllersText);
-        return false;
-    }
+    if (!IdentifyController(device)) return false;
     const ArchiveRecords kept = records_;
     const int keptFirmware = firmware_;
     try {

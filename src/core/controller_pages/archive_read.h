@@ -6,6 +6,7 @@
 
 #include "core/controller_pages/archive_columns.h"
 #include "core/controller_pages/archive_record.h"
+#include "core/controller_pages/controller_check.h"
 
 namespace tsk {
 
@@ -15,8 +16,6 @@ inline constexpr int kNoArchiveRow = -1;
 // The firmware number an archive page assumes until its first read.
 inline constexpr int kArchiveDefaultFirmware = 400;
 
-inline constexpr const char* kOnlyControllersTitle = "Предупреждение";
-inline constexpr const char* kOnlyControllersText = "Программа поддерживает только «GSM/GPRS контроллеры»";
 
 class TArchive {
    public:

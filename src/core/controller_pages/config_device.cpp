@@ -16,13 +16,6 @@ constexpr uint8_t kAuthAnyLevel =
 
 }  // namespace
 
-bool IdentifyController(TDevice& device) {
-    device.SetControllerMode(true);
-    if (device.Identify() == kDeviceKindController) return true;
-    UserInterface().ShowMessage(kOnlyControllersTitle, kOnlyControllersText);
-    return false;
-}
-
 std::vector<uint8_t> ReadValue(TDevice& device, uint8_t parameter, uint8_t index, size_t size) {
     device.ReadParameterIndexed(parameter, index);
     const auto reply = device.LastReply();

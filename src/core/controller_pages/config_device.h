@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "core/controller_pages/config_codec.h"
+#include "core/controller_pages/controller_check.h"
 #include "core/protocol/device.h"
 
 namespace tsk {
 
-inline constexpr char kOnlyControllersText[] = "Программа поддерживает только «GSM/GPRS контроллеры»";
-inline constexpr char kOnlyControllersTitle[] = "Предупреждение";
-
-// Identify() in controller mode. False, after telling the user, when the device is not a controller.
-bool IdentifyController(TDevice& device);
 
 // Exactly size bytes of parameter/index; a shorter reply raises TError "Ошибка обмена".
 std::vector<uint8_t> ReadValue(TDevice& device, uint8_t parameter, uint8_t index, size_t size);

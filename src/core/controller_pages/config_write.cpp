@@ -97,9 +97,9 @@ TConfigWriteRows ParseWriteRows(const TConfigValues& values, bool withPort2) {
     return rows;
 }
 
-void WriteConfiguration(TDevice& device, const TConfigValues& values) {
+bool WriteConfiguration(TDevice& device, const TConfigValues& values) {
     TConfigAccess access(device);
-    if (!IdentifyController(device)) return;
+    if (!IdentifyController(device)) return false;
     // The meter's type decides whether its second extra port is written, and so whether its rows must be
     // filled: it is asked before the first write, so that a row that cannot be sent stops the whole write.
     device.SetControllerMode(false);
@@ -112,6 +112,7 @@ void WriteConfiguration(TDevice& device, const TConfigValues& values) {
     device.SetControllerMode(false);
     access.Clear();
     WriteMeter(device, access, rows, meterType);
+    return true;
 }
 
 }  // namespace tsk

@@ -39,8 +39,8 @@ TConfigWriteRows ParseWriteRows(const TConfigValues& values, bool withPort2);
 
 // Writes what differs: the controller's values, then the meter's, each side ending its password session.
 // Every row is checked before the first request is sent, so a value that cannot be sent writes nothing.
-// Nothing is written when the device is not a controller (the user has been told). A device error stops
+// Nothing is written when the device is not a controller (the user has been told): false then. A device error stops
 // the write where it happens; what was written before stays written.
-void WriteConfiguration(TDevice& device, const TConfigValues& values);
+bool WriteConfiguration(TDevice& device, const TConfigValues& values);
 
 }  // namespace tsk

@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 
 #include "core/controller_pages/archive_table.h"
+#include "core/controller_pages/controller_check.h"
+#include "core/error.h"
 #include "gui/controller_pages/archive_grid.h"
 
 namespace tsk::gui {
@@ -29,7 +31,10 @@ TFrameArhiv::TFrameArhiv(TActionList& actions, tsk::TDevice& device, const tsk::
 
 QString TFrameArhiv::GetTitle() const { return QStringLiteral("Архив"); }
 
-void TFrameArhiv::ReadPage() { archive_.Read(device_); }
+void TFrameArhiv::ReadPage() {
+    // Not a controller: the user was told; a macro must not go on as if the archive had been read.
+    if (!archive_.Read(device_)) throw TReportedError(kOnlyControllersText);
+}
 
 TGridModel TFrameArhiv::Table() const {
     TGridModel table = tsk::ArchiveTable(archive_.Records(), archive_.Kind());

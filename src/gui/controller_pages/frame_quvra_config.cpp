@@ -6,6 +6,8 @@
 #include "core/controller_pages/config_read.h"
 #include "core/controller_pages/config_table.h"
 #include "core/controller_pages/config_write.h"
+#include "core/controller_pages/controller_check.h"
+#include "core/error.h"
 #include "gui/controller_pages/config_model.h"
 #include "gui/controller_pages/config_view.h"
 
@@ -50,12 +52,15 @@ void TFrameConfigQUVRA::ShowValues(tsk::TConfigValues values) {
 void TFrameConfigQUVRA::RebuildRows() { ShowValues({}); }
 
 void TFrameConfigQUVRA::ReadPage() {
-    if (auto values = tsk::ReadConfiguration(device_)) ShowValues(std::move(*values));
+    auto values = tsk::ReadConfiguration(device_);
+    // Not a controller: the user was told; a macro must not go on as if the page had been read.
+    if (!values) throw TReportedError(kOnlyControllersText);
+    ShowValues(std::move(*values));
 }
 
 void TFrameConfigQUVRA::WritePage() {
     view_->CommitEdit();
-    tsk::WriteConfiguration(device_, model_->Values());
+    if (!tsk::WriteConfiguration(device_, model_->Values())) throw TReportedError(kOnlyControllersText);
 }
 
 tsk::TGridModel TFrameConfigQUVRA::Table() const { return tsk::ConfigGrid(model_->Values(), width()); }

@@ -156,7 +156,8 @@ int TMainForm::RunPageOperation(const std::function<void()>& procedure) {
         } catch (const std::exception&) {
         }
         holdSeconds_ = 0;
-        ShowWarning(e.what());
+        // A page that has shown its own message already fails without a second box.
+        if (dynamic_cast<const TReportedError*>(&e) == nullptr) ShowWarning(e.what());
         result = -1;
     }
     busyTabIndex_ = -1;
