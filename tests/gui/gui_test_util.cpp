@@ -97,6 +97,8 @@ bool ModalScript::Done(int timeoutMs) {
 }
 
 void ModalScript::Poll() {
+    // A dialog the program keeps and shows again (the loop dialog) is a new window once it was hidden.
+    if (last_ && !last_->isVisible()) last_ = nullptr;
     QWidget* window = QApplication::activeModalWidget();
     if (!window || window == last_.data() || !window->isVisible()) return;
     last_ = window;

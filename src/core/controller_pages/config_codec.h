@@ -9,17 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "core/protocol/device.h"
+
 namespace tsk {
 
-// Parameters the page reads and writes.
-inline constexpr uint8_t kParamTypeText = 0x11;     // 16 bytes of text
-inline constexpr uint8_t kParamSerialText = 0x12;   // 10 bytes of text
-inline constexpr uint8_t kParamReleaseDate = 0x13;  // DeviceDateTime
-inline constexpr uint8_t kParamVersionText = 0x14;  // index 0 version, 1 computed CRC, 2 stored CRC; 4 bytes
-inline constexpr uint8_t kParamNetAddress = 0x15;   // index 0: one byte
-inline constexpr uint8_t kParamUserId = 0x16;       // 8 bytes of text
-inline constexpr uint8_t kParamInterface = 0x17;    // index = port; TInterfaceRecord
-inline constexpr uint8_t kParamControllerMode = 0x44;  // index 0 capability, 1..3 u16 periods
+// Parameters the page reads and writes besides the identity ones of device.h.
+inline constexpr uint8_t kParamVersionText = kParamSoftwareVersion;  // 4 bytes of text at each index
+inline constexpr uint8_t kParamControllerMode = 0x44;                // index 0 capability, 1..3 u16 periods
 inline constexpr uint8_t kParamGsm = 0x45;
 inline constexpr uint8_t kGsmModemIdIndex = 250;
 

@@ -24,7 +24,15 @@ inline constexpr uint8_t kEndSessionCommand = 0x20;
 
 // Parameters the device layer itself uses.
 inline constexpr uint8_t kParamDeviceType = 0;
-inline constexpr uint8_t kParamSoftwareVersion = 20;
+// The identity and interface parameters every device has (controller and meter alike).
+inline constexpr uint8_t kParamTypeText = 0x11;     // 16 bytes of text
+inline constexpr uint8_t kParamSerialText = 0x12;   // 10 bytes of text
+inline constexpr uint8_t kParamReleaseDate = 0x13;  // DeviceDateTime
+inline constexpr uint8_t kParamSoftwareVersion =
+    0x14;  // index 0 version; the controller: 1 computed, 2 stored CRC
+inline constexpr uint8_t kParamNetAddress = 0x15;  // index 0: one byte
+inline constexpr uint8_t kParamUserId = 0x16;      // 8 bytes of text
+inline constexpr uint8_t kParamInterface = 0x17;   // index = port; a six-byte interface record
 inline constexpr uint8_t kParamPassword = 37;
 
 // Kinds Identify() reports.

@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "gui/shell/message_box.h"
+
 namespace tsk::gui {
 namespace {
 
@@ -35,13 +37,6 @@ QSpinBox* NewField(const char* name, QWidget* parent) {
     field->setObjectName(QString::fromLatin1(name));
     field->setRange(kFieldMinimum, kFieldMaximum);
     return field;
-}
-
-QPushButton* NewButton(const QString& text, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
 }
 
 }  // namespace

@@ -21,11 +21,6 @@
 namespace tsk::gui {
 namespace {
 
-constexpr uint8_t kParamDeviceTypeText = 17;
-constexpr uint8_t kParamSerialNumber = 18;
-constexpr uint8_t kParamNetAddress = 21;
-constexpr uint8_t kParamUserNumber = 22;
-constexpr uint8_t kParamInterface = 23;
 constexpr size_t kInterfaceRecordSize = 6;
 constexpr int kDefaultBaudRate = 9600;
 
@@ -213,11 +208,11 @@ void TMainForm::ReadHashExecute(TAction& action) {
     try {
         holdSeconds_ = device_.Connect(CurrentProfile());
         SetDeviceType({});
-        SetDeviceType(ReadIdentityText(device_, kParamDeviceTypeText, 16));
+        SetDeviceType(ReadIdentityText(device_, kParamTypeText, 16));
         SetSerialNumber({});
-        SetSerialNumber(ReadIdentityText(device_, kParamSerialNumber, 10));
+        SetSerialNumber(ReadIdentityText(device_, kParamSerialText, 10));
         SetUserNumber({});
-        SetUserNumber(ReadIdentityText(device_, kParamUserNumber, 8));
+        SetUserNumber(ReadIdentityText(device_, kParamUserId, 8));
         if (holdSeconds_ == 0) device_.Disconnect();
     } catch (const std::exception&) {
         // Silent: the headers then carry empty or older texts.

@@ -1,8 +1,9 @@
 #pragma once
-// The program's message boxes.
+// The program's message boxes and the buttons of its dialogs.
 #include <QString>
 
 class QMessageBox;
+class QPushButton;
 class QWidget;
 
 namespace tsk::gui {
@@ -16,6 +17,9 @@ void UseRussianButtons(QMessageBox& box);
 // A text whose lines hold tab-separated columns, as rich text with the columns aligned: tab stops depend
 // on the font and would wrap or jag in a message box.
 QString TabbedTextToHtml(const QString& text);
+
+// A dialog's push button with its object name; Enter does not press it unless it is made the default.
+QPushButton* NewButton(const QString& text, const char* name, QWidget* parent);
 
 // A question with OK and Cancel; true for OK.
 bool AskOkCancel(QWidget* parent, const QString& title, const QString& text);

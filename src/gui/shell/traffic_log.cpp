@@ -16,17 +16,6 @@
 #include "gui/shell/message_box.h"
 
 namespace tsk::gui {
-namespace {
-
-QPushButton* NewButton(const QString& text, const char* name, QWidget* parent) {
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
-}  // namespace
-
 TTrafficLog::TTrafficLog(TDevice& device, QWidget* parent, size_t capacity)
     : QDialog(parent,
               Qt::Window | Qt::WindowTitleHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
