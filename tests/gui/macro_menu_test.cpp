@@ -234,6 +234,11 @@ TEST_F(MacroLoop, EveryEndOfAMacroBringsTheUsersConnectionsBack) {
         {{loop, "SaveToFile(t)", "NextConnection", "Bogus"}, 0, 2, "Команда Bogus не найдена !"},
         {{loop, "SaveToFile(t)", "Read)"}, 0, 1, "Неправильная команда: Read)"},
         {{loop, "SaveToFile(t)", "NextConnection"}, 2, 2, "Диск полон"},
+        // Deleting an entry of the loop's list changes neither connection.cfg nor the stored selection.
+        {{loop, "SaveToFile(t)", "NextConnection", "DeleteConnection"},
+         0,
+         2,
+         "Вы уверены что хотите удалить соединение: 'D2'"},
         {{"ForConnection(D%d=Opto[%d];1;300)"},
          0,
          0,

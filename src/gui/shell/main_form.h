@@ -155,11 +155,14 @@ class TMainForm : public QMainWindow {
     void ConnectionBoxActivated(int index);
     void AddressEdited(int address);
     void ShowProfileAddress();
-    void SaveConnections();
+    // False when connection.cfg could not be written (the reason was shown).
+    bool SaveConnections();
+    void StoreSelection(int index);
     void UpdateDeleteAction();
-    void AddConnectionExecute();
-    void EditConnectionExecute();
-    void DeleteConnectionExecute();
+    // False when the change could not be saved.
+    bool AddConnectionExecute();
+    bool EditConnectionExecute();
+    bool DeleteConnectionExecute();
 
     // Macros.
     class TMacroHostImpl;

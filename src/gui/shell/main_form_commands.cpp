@@ -114,9 +114,15 @@ void TMainForm::BindActions() {
                  pageHook([](TFrameBase& page, const QString&) { page.SetTransit(2); }));
     a.SetHandler(QStringLiteral("Statistics"), [this](TAction&) { ShowStatistics(); });
     a.SetHandler(QStringLiteral("TrafficLog"), [this](TAction&) { ShowTrafficLog(); });
-    a.SetHandler(QStringLiteral("AddConnection"), [this](TAction&) { AddConnectionExecute(); });
-    a.SetHandler(QStringLiteral("EditConnection"), [this](TAction&) { EditConnectionExecute(); });
-    a.SetHandler(QStringLiteral("DeleteConnection"), [this](TAction&) { DeleteConnectionExecute(); });
+    a.SetHandler(QStringLiteral("AddConnection"), [this](TAction& action) {
+        if (!AddConnectionExecute()) action.SetResult(-1);
+    });
+    a.SetHandler(QStringLiteral("EditConnection"), [this](TAction& action) {
+        if (!EditConnectionExecute()) action.SetResult(-1);
+    });
+    a.SetHandler(QStringLiteral("DeleteConnection"), [this](TAction& action) {
+        if (!DeleteConnectionExecute()) action.SetResult(-1);
+    });
     // Adding and editing need the connection settings dialog.
     SetProfileDialog(nullptr);
 }

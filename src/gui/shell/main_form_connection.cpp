@@ -99,8 +99,13 @@ void TMainForm::SelectConnection(int index) {
     ConnectionBoxActivated(CurrentConnection());
 }
 
+void TMainForm::StoreSelection(int index) {
+    // A macro's loop list is not the user's: its entries must not become the stored selection.
+    if (!connectionsBorrowed_) settings_.WriteCurConnection(index);
+}
+
 void TMainForm::ConnectionBoxActivated(int index) {
-    settings_.WriteCurConnection(index);
+    StoreSelection(index);
     ShowProfileAddress();
 }
 
@@ -117,19 +122,22 @@ void TMainForm::AddressEdited(int address) {
     FillConnectionBox(connections_.IndexOf(changed));
     SaveConnections();
     // The stored selection is an index: keep it pointing at this profile.
-    if (moved != index) settings_.WriteCurConnection(CurrentConnection());
+    if (moved != index) StoreSelection(CurrentConnection());
 }
 
-void TMainForm::SaveConnections() {
-    if (connectionsBorrowed_) return;
+bool TMainForm::SaveConnections() {
+    if (connectionsBorrowed_) return true;
     try {
         connections_.Save();
         lastSaveError_.clear();
+        return true;
     } catch (const TError& e) {
         // Typing an address saves at every digit: tell the reason once, not at every key.
-        if (e.what() == lastSaveError_) return;
-        lastSaveError_ = e.what();
-        ShowWarning(e.what());
+        if (e.what() != lastSaveError_) {
+            lastSaveError_ = e.what();
+            ShowWarning(e.what());
+        }
+        return false;
     }
 }
 
@@ -143,8 +151,8 @@ void TMainForm::SetProfileDialog(TProfileDialog dialog) {
     (*actions_)[QStringLiteral("EditConnection")].SetEnabled(profileDialog_ != nullptr);
 }
 
-void TMainForm::AddConnectionExecute() {
-    if (!profileDialog_) return;
+bool TMainForm::AddConnectionExecute() {
+    if (!profileDialog_) return true;
     int n = 1;
     for (;;) {
         const std::string name = kNewProfileName + std::to_string(n);
@@ -159,41 +167,44 @@ void TMainForm::AddConnectionExecute() {
     const std::string suggested =
         kNewProfileName + std::to_string(n) + "=" + TConnectionList::Definition(CurrentProfile());
     const std::string line = profileDialog_(QStringLiteral("Добавление нового подключения"), suggested);
-    if (line.empty()) return;
+    if (line.empty()) return true;
     const int index = connections_.Insert(line);
     FillConnectionBox(index);
-    SaveConnections();
+    const bool saved = SaveConnections();
     ConnectionBoxActivated(index);
     UpdateDeleteAction();
+    return saved;
 }
 
-void TMainForm::EditConnectionExecute() {
-    if (!profileDialog_) return;
+bool TMainForm::EditConnectionExecute() {
+    if (!profileDialog_) return true;
     const std::string line =
         profileDialog_(QStringLiteral("Редактирование текущего подключения"), CurrentProfile());
-    if (line.empty()) return;
+    if (line.empty()) return true;
     const int index = CurrentConnection();
     const int moved = index < 0 ? connections_.Insert(line) : connections_.Replace(index, line);
     FillConnectionBox(connections_.IndexOf(line));
-    SaveConnections();
-    if (moved != index) settings_.WriteCurConnection(CurrentConnection());
+    const bool saved = SaveConnections();
+    if (moved != index) StoreSelection(CurrentConnection());
     ShowProfileAddress();
     UpdateDeleteAction();
+    return saved;
 }
 
-void TMainForm::DeleteConnectionExecute() {
+bool TMainForm::DeleteConnectionExecute() {
     const int index = CurrentConnection();
-    if (index < 0) return;
+    if (index < 0) return true;
     const QString name = QString::fromStdString(TConnectionList::DisplayText(connections_.Line(index)));
     if (!AskOkCancel(this, QStringLiteral("Удаление подключения"),
                      QStringLiteral("Вы уверены что хотите удалить соединение: '") + name + u'\'')) {
-        return;
+        return true;
     }
     connections_.Remove(index);
     FillConnectionBox(connections_.Count() > 0 ? 0 : -1);
-    SaveConnections();
+    const bool saved = SaveConnections();
     ConnectionBoxActivated(CurrentConnection());
     UpdateDeleteAction();
+    return saved;
 }
 
 void TMainForm::ConnectClick() {
