@@ -114,16 +114,16 @@ TEST_F(BatchBadInput, SettingsFileThatCannotBeUsedIsLeftAsItIs) {
 }
 
 TEST_F(BatchBadInput, ProfileFileThatCannotBeSavedIsLeftAsItIs) {
-    // Read-only: each deletion is asked and done for this run, the reason it is not saved is told once,
-    // and the file keeps all three profiles.
+    // Read-only: the deletion is asked, the reason it cannot be saved is told, the macro stops there (a
+    // change that was not saved is a failure), and the file keeps all three profiles.
     const std::string three = kA + "=Opto[1]\r\n" + kB + "=Opto[2]\r\n" + kV + "=Opto[3]\r\n";
     WriteFile(Profiles(), three);
     chmod(Profiles().c_str(), 0444);
     RunResult r = Batch("DeleteConnection\r\nDeleteConnection\r\n");
+    EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err,
               DeleteQuestion("А") +
-                  "Ошибка: Список подключений не сохранен: файл connection.cfg доступен только для чтения\n" +
-                  DeleteQuestion("Б"));
+                  "Ошибка: Список подключений не сохранен: файл connection.cfg доступен только для чтения\n");
     EXPECT_EQ(ReadFile(Profiles()), three);
     std::filesystem::remove(Profiles());
 
