@@ -84,8 +84,8 @@ std::optional<int> FindConfigRow(std::string_view key) {
 }
 
 bool IsConfigRowEditable(int row) {
-    const TConfigRowSpec& spec = ConfigRowSpec(row);
-    return !spec.readOnly || spec.style == ConfigEditStyle::PickList;
+    const TConfigRowSpec& rules = ConfigRowSpec(row);
+    return !rules.readOnly || rules.style == ConfigEditStyle::PickList;
 }
 
 int FirstWritableConfigRow() {

@@ -11,8 +11,8 @@ namespace tsk::gui {
 namespace {
 
 bool ReadOnlyPlain(int row) {
-    const tsk::TConfigRowSpec& spec = tsk::ConfigRowSpec(row);
-    return spec.readOnly && spec.style == tsk::ConfigEditStyle::Plain;
+    const tsk::TConfigRowSpec& rules = tsk::ConfigRowSpec(row);
+    return rules.readOnly && rules.style == tsk::ConfigEditStyle::Plain;
 }
 
 }  // namespace

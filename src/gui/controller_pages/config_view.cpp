@@ -20,14 +20,14 @@ constexpr int kTextIndent = 5;
 
 QWidget* TConfigDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
                                        const QModelIndex& index) const {
-    const tsk::TConfigRowSpec& spec = tsk::ConfigRowSpec(index.row());
-    if (spec.style == tsk::ConfigEditStyle::PickList) {
+    const tsk::TConfigRowSpec& rules = tsk::ConfigRowSpec(index.row());
+    if (rules.style == tsk::ConfigEditStyle::PickList) {
         auto* list = new QComboBox(parent);
-        for (const char* item : spec.pickList) list->addItem(QString::fromUtf8(item));
+        for (const char* item : rules.pickList) list->addItem(QString::fromUtf8(item));
         return list;
     }
     auto* edit = new QLineEdit(parent);
-    if (const auto mask = tsk::ParseEditMask(spec.mask)) {
+    if (const auto mask = tsk::ParseEditMask(rules.mask)) {
         edit->setMaxLength(static_cast<int>(mask->maxLength));
         if (mask->digitsOnly) {
             const QRegularExpression digits(QStringLiteral("\\d{0,%1}").arg(mask->maxLength));
