@@ -15,17 +15,6 @@ using namespace e2e;
 
 namespace {
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 // Texts in the program's files are CP1251: "А", "Б", "В" and the two tabs the macros select.
@@ -46,7 +35,7 @@ class BatchBadInput : public ::testing::Test {
     std::string Profiles() const { return dir_.file("connection.cfg"); }
 
     RunResult Batch(const std::string& macro, std::vector<std::string> options = {}) {
-        WriteFile(dir_.file("job.kzm"), macro);
+        WriteBytes(dir_.file("job.kzm"), macro);
         std::vector<std::string> argv = {BinDir() + "/tsk550", "--config", Settings(), "--batch"};
         argv.insert(argv.end(), options.begin(), options.end());
         argv.push_back("job.kzm");
@@ -57,8 +46,8 @@ class BatchBadInput : public ::testing::Test {
     void StartSimulator() {
         sim_ = std::make_unique<Simulator>(simDir_,
                                            std::vector<std::string>{"--state", simDir_.file("state.txt")});
-        WriteFile(Settings(), "[ports]\r\nCOM1=" + sim_->linkPath() + "\r\n");
-        WriteFile(Profiles(), "One=RS232[5](1)\r\n");
+        WriteBytes(Settings(), "[ports]\r\nCOM1=" + sim_->linkPath() + "\r\n");
+        WriteBytes(Profiles(), "One=RS232[5](1)\r\n");
     }
 
     TempDir dir_;
@@ -94,16 +83,16 @@ TEST_F(BatchBadInput, SettingsFileThatCannotBeUsedIsLeftAsItIs) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(Settings());
-        if (!c.settings.empty()) WriteFile(Settings(), c.settings);
+        if (!c.settings.empty()) WriteBytes(Settings(), c.settings);
         if (c.readOnly) chmod(Settings().c_str(), 0444);
-        WriteFile(Profiles(), kA + "=Opto[1]\r\n" + kB + "=Opto[2]\r\n");
+        WriteBytes(Profiles(), kA + "=Opto[1]\r\n" + kB + "=Opto[2]\r\n");
 
         const RunResult r = Batch("DeleteConnection\r\n");
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(ReadFile(Profiles()), c.left + "=Opto[" + (c.left == kA ? "1" : "2") + "]\r\n");
+        EXPECT_EQ(ReadBytes(Profiles()), c.left + "=Opto[" + (c.left == kA ? "1" : "2") + "]\r\n");
         if (c.settings.empty()) continue;
-        const std::string after = ReadFile(Settings());
+        const std::string after = ReadBytes(Settings());
         if (c.settings == textGarbage) {
             // Lines it cannot read are kept as they were; the selection is added to them.
             EXPECT_EQ(after.substr(0, textGarbage.size()), textGarbage);
@@ -117,23 +106,23 @@ TEST_F(BatchBadInput, ProfileFileThatCannotBeSavedIsLeftAsItIs) {
     // Read-only: the deletion is asked, the reason it cannot be saved is told, the macro stops there (a
     // change that was not saved is a failure), and the file keeps all three profiles.
     const std::string three = kA + "=Opto[1]\r\n" + kB + "=Opto[2]\r\n" + kV + "=Opto[3]\r\n";
-    WriteFile(Profiles(), three);
+    WriteBytes(Profiles(), three);
     chmod(Profiles().c_str(), 0444);
     RunResult r = Batch("DeleteConnection\r\nDeleteConnection\r\n");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err,
               DeleteQuestion("А") +
                   "Ошибка: Список подключений не сохранен: файл connection.cfg доступен только для чтения\n");
-    EXPECT_EQ(ReadFile(Profiles()), three);
+    EXPECT_EQ(ReadBytes(Profiles()), three);
     std::filesystem::remove(Profiles());
 
     // Not a text file: the one default profile is used (nothing to delete) and the file stays.
     const std::string binary = kA + std::string("=Opto\0\0\x01", 8);
-    WriteFile(Profiles(), binary);
+    WriteBytes(Profiles(), binary);
     r = Batch("DeleteConnection\r\n");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "Ошибка: Файл connection.cfg не является текстовым\n");
-    EXPECT_EQ(ReadFile(Profiles()), binary);
+    EXPECT_EQ(ReadBytes(Profiles()), binary);
     std::filesystem::remove(Profiles());
 
     // Missing: the default profile is not written anywhere.
@@ -161,15 +150,15 @@ TEST_F(BatchBadInput, TableOfAnotherPageOrCutShortIsRefused) {
     RunResult r = Batch(kSelectConfig + "Read\r\nSaveToFile(config.txt)\r\n" + kSelectArchive2 +
                         "Read\r\nSaveToFile(errors.txt)\r\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::string> config = Lines(ReadFile(dir_.file("config.txt")));
-    const std::vector<std::string> errors = Lines(ReadFile(dir_.file("errors.txt")));
+    const std::vector<std::string> config = Lines(ReadBytes(dir_.file("config.txt")));
+    const std::vector<std::string> errors = Lines(ReadBytes(dir_.file("errors.txt")));
     // Header, then border / row pairs: cut inside a row, and after a whole row's closing border.
     ASSERT_GT(config.size(), 40u);
     ASSERT_GT(errors.size(), 40u);
     std::string cutRow = Join(config, 30);
     cutRow += config[30].substr(0, 20);
-    WriteFile(dir_.file("config-cut.txt"), cutRow);
-    WriteFile(dir_.file("errors-cut.txt"), Join(errors, 32));
+    WriteBytes(dir_.file("config-cut.txt"), cutRow);
+    WriteBytes(dir_.file("errors-cut.txt"), Join(errors, 32));
 
     struct Case {
         std::string page;
@@ -186,11 +175,11 @@ TEST_F(BatchBadInput, TableOfAnotherPageOrCutShortIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string before = ReadFile(dir_.file(c.file));
+        const std::string before = ReadBytes(dir_.file(c.file));
         r = Batch(c.page + "LoadFromFile(" + c.file + ")\r\nSaveToFile(after.txt)\r\n");
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(ReadFile(dir_.file(c.file)), before);
+        EXPECT_EQ(ReadBytes(dir_.file(c.file)), before);
         EXPECT_FALSE(Exists(dir_.file("after.txt")));  // the macro stopped at the load
     }
 }

@@ -23,8 +23,8 @@ using e2e::Simulator;
 using e2e::TempDir;
 
 // Raw bytes of a file ("" when it is missing).
-std::string ReadBytes(const std::string& path);
-void WriteBytes(const std::string& path, const std::string& bytes);
+using e2e::ReadBytes;
+using e2e::WriteBytes;
 // UTF-8 lines written as the program's text files are: CP1251 with CR LF.
 void WriteCp1251Lines(const std::string& path, const std::vector<std::string>& lines);
 // The program's text file read back as UTF-8 lines.

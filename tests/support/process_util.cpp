@@ -141,6 +141,17 @@ std::string Simulator::Log() const {
     return ss.str();
 }
 
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 std::string WriteSettings(const TempDir& dir, int comNumber, const std::string& path) {
     const std::string file = dir.file("tsk550.cfg");
     std::ofstream out(file, std::ios::binary);

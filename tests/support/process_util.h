@@ -52,6 +52,10 @@ class Simulator {
     std::string logFile_;
 };
 
+// A file's bytes as they are on disk (empty when it cannot be read), and a file replaced by bytes.
+std::string ReadBytes(const std::string& path);
+void WriteBytes(const std::string& path, const std::string& bytes);
+
 // Writes a settings file mapping COMn to path; returns its path.
 std::string WriteSettings(const TempDir& dir, int comNumber, const std::string& path);
 
