@@ -104,6 +104,7 @@ TEST_F(BatchMacro, MacroErrorsGoToStandardErrorAndExitWithOne) {
     };
     const Case cases[] = {
         {"Bogus\r\n", 1, "Ошибка: Команда Bogus не найдена !\n"},
+        {"<b>Bogus</b>\r\n", 1, "Ошибка: Команда <b>Bogus</b> не найдена !\n"},  // told as written
         {"Pause (1)\r\n", 1, "Ошибка: Команда Pause  не найдена !\n"},
         {"Pause(1\r\n", 1, "Ошибка: Неправильная команда: Pause(1\n"},
         {"Pause)\r\n", 1, "Ошибка: Неправильная команда: Pause)\n"},

@@ -29,9 +29,9 @@ void KeepQtNotesOffStandardError() {
     });
 }
 
-QString BatchLogLine(const QString& title, const QString& text) {
+QString BatchLogLine(const QString& title, const QString& text, bool richText) {
     QString plain = text;
-    if (Qt::mightBeRichText(text)) {
+    if (richText) {
         // A table's cells would come out one per line: keep each row's cells together on its line.
         static const QRegularExpression cellBreak(QStringLiteral("</td>\\s*<td[^>]*>"));
         plain.replace(cellBreak, QStringLiteral(" "));
@@ -65,7 +65,10 @@ void TBatchDialogs::Answer(QDialog* dialog) {
     if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
         QString text = box->text();
         if (!box->informativeText().isEmpty()) text += u'\n' + box->informativeText();
-        WriteLine(BatchLogLine(box->windowTitle(), text));
+        // As the box itself decides: a plain error text may well hold a "<".
+        const bool rich = box->textFormat() == Qt::RichText ||
+                          (box->textFormat() == Qt::AutoText && Qt::mightBeRichText(box->text()));
+        WriteLine(BatchLogLine(box->windowTitle(), text, rich));
         QAbstractButton* button = box->defaultButton();
         if (!button) button = box->escapeButton();
         if (!button && !box->buttons().isEmpty()) button = box->buttons().first();

@@ -32,9 +32,9 @@ class TBatchDialogs : public QObject {
 // cannot do) are dropped; its critical messages still go through.
 void KeepQtNotesOffStandardError();
 
-// The box text as the log line shows it: markup removed, tabs made blanks, and the lines, trimmed, joined
-// by "; " into one.
-QString BatchLogLine(const QString& title, const QString& text);
+// The box text as the log line shows it: markup removed (rich text), tabs made blanks, and the lines,
+// trimmed, joined by "; " into one.
+QString BatchLogLine(const QString& title, const QString& text, bool richText = false);
 
 class TBatchUserInterface : public TQtUserInterface {
    public:

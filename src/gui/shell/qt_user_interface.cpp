@@ -63,6 +63,7 @@ void TQtUserInterface::ShowWarning(const std::string& text) {
 void TQtUserInterface::ShowMessage(const std::string& title, const std::string& text) {
     QMessageBox box(QMessageBox::Information, QString::fromStdString(title), QString::fromStdString(text),
                     QMessageBox::Ok, DialogParent());
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
@@ -70,6 +71,7 @@ bool TQtUserInterface::AskYesNo(const std::string& title, const std::string& tex
     QMessageBox box(QMessageBox::Question, QString::fromStdString(title), QString::fromStdString(text),
                     QMessageBox::Yes | QMessageBox::No, DialogParent());
     box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
     UseRussianButtons(box);
     return box.exec() == QMessageBox::Yes;
 }
