@@ -76,11 +76,17 @@ echo "\$ tsk550 --config $CFG --batch --print-to report.pdf demo.kzm"
 echo "$(iconv -f CP1251 -t UTF-8 "$DEMO/demo.kzm" | tr -d '\r' | sed 's/^/    /')"
 "$BIN/tsk550" --config "$CFG" --batch --print-to report.pdf demo.kzm && echo "(exit code 0: the macro ran to its end)" ||
     echo "(exit code $?)"
+# sed, not head: a reader that stops early would end the writer (and this script) with SIGPIPE.
 for f in archive2.txt archive3.txt config.txt; do
-    [ -f "$f" ] && echo "$f: $(wc -l <"$f") lines; first lines:" && iconv -f CP1251 -t UTF-8 "$f" | tr -d '\r' | head -n 6 | sed 's/^/    /'
+    if [ -f "$f" ]; then
+        echo "$f: $(wc -l <"$f") lines; first lines:"
+        iconv -f CP1251 -t UTF-8 "$f" | tr -d '\r' | sed -n '1,6s/^/    /p'
+    fi
 done
 for f in report*.pdf; do
-    [ -f "$f" ] && echo "$f: $(pdfinfo "$f" 2>/dev/null | sed -n 's/^Pages: *//p') page(s); $(pdftotext -l 1 "$f" - 2>/dev/null | head -n 3 | tr '\n' ' ')"
+    if [ -f "$f" ]; then
+        echo "$f: $(pdfinfo "$f" 2>/dev/null | sed -n 's/^Pages: *//p') page(s): $(pdftotext -l 1 "$f" - 2>/dev/null | sed -n '1,3p' | tr '\n' ' ')"
+    fi
 done
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
