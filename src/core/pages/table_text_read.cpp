@@ -1,12 +1,8 @@
 #include "core/pages/table_text_read.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <optional>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 #include "core/error.h"
@@ -21,41 +17,6 @@ using table_text::kSeparator;
 
 [[noreturn]] void ThrowNotATable(const std::string& path) {
     throw TError("Файл " + path + " не является таблицей или поврежден");
-}
-
-class TFd {
-   public:
-    explicit TFd(int fd) : m_fd(fd) {}
-    ~TFd() {
-        if (m_fd >= 0) close(m_fd);
-    }
-    TFd(const TFd&) = delete;
-    TFd& operator=(const TFd&) = delete;
-    int Get() const { return m_fd; }
-
-   private:
-    int m_fd;
-};
-
-std::string ReadFileBytes(const std::string& path) {
-    TFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) {
-        if (errno == ENOENT) throw TError("Файл не найден: " + path);
-        throw TError("Ошибка чтения файла " + path + ": " + std::generic_category().message(errno));
-    }
-    std::string bytes;
-    char buf[64 * 1024];
-    for (;;) {
-        const ssize_t n = read(fd.Get(), buf, sizeof buf);
-        if (n == 0) return bytes;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw TError("Ошибка чтения файла " + path + ": " + std::generic_category().message(errno));
-        }
-        if (bytes.size() + static_cast<size_t>(n) > kMaxTableFileBytes)
-            throw TError("Файл " + path + " слишком велик для таблицы");
-        bytes.append(buf, static_cast<size_t>(n));
-    }
 }
 
 // Earlier versions wrote the device's identity texts as they came, so a header may hold NUL bytes: they
@@ -121,7 +82,9 @@ void ReadGridText(const std::vector<std::string>& lines, size_t& pos, TGridModel
 }
 
 void LoadGridsFromText(const std::string& path, TGridModel& grid1, TGridModel* grid2, TGridModel* grid3) {
-    const std::vector<std::string> lines = SplitLines(path, ReadFileBytes(path));
+    const std::optional<std::string> bytes = ReadFileBytes(path, kMaxTableFileBytes);
+    if (!bytes) throw TError("Файл " + path + " слишком велик для таблицы");
+    const std::vector<std::string> lines = SplitLines(path, *bytes);
     if (!EndsWithBorder(lines)) ThrowNotATable(path);
 
     TGridModel* targets[] = {&grid1, grid2, grid3};

@@ -96,6 +96,26 @@ std::optional<std::vector<std::string>> ReadTextFileLinesIfExists(const std::str
     return splitter.Finish();
 }
 
+std::optional<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
+    TFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) {
+        if (errno == ENOENT) throw TError("Файл не найден: " + path);
+        ThrowReadError(path, errno);
+    }
+    std::string bytes;
+    char buf[64 * 1024];
+    for (;;) {
+        const ssize_t n = read(fd.Get(), buf, sizeof buf);
+        if (n == 0) return bytes;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            ThrowReadError(path, errno);
+        }
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes) return std::nullopt;
+        bytes.append(buf, static_cast<size_t>(n));
+    }
+}
+
 std::vector<std::string> ReadTextFileLines(const std::string& path) {
     auto lines = ReadTextFileLinesIfExists(path);
     if (!lines) throw TError("Файл не найден: " + path);

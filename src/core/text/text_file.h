@@ -16,6 +16,10 @@ std::vector<std::string> ReadTextFileLines(const std::string& path);
 // As ReadTextFileLines, but a missing file gives std::nullopt instead of an error.
 std::optional<std::vector<std::string>> ReadTextFileLinesIfExists(const std::string& path);
 
+// The file's bytes as they are, binary or not; std::nullopt when it holds more than maxBytes. Raises
+// TError "Файл не найден: " + path when it is missing, and the read error when it cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path, size_t maxBytes);
+
 // Writes the lines in CP1251, each ending in CR LF, replacing the file atomically (see AtomicSave).
 // Lines must not contain line breaks themselves.
 void WriteTextFileLines(const std::string& path, const std::vector<std::string>& lines);
