@@ -9,15 +9,17 @@
 #include <string>
 #include <string_view>
 
+#include "core/controller_pages/gsm_blocks.h"
+#include "core/controller_pages/module_capability.h"
 #include "core/protocol/device.h"
 
 namespace tsk {
 
 // Parameters the page reads and writes besides the identity ones of device.h.
 inline constexpr uint8_t kParamVersionText = kParamSoftwareVersion;  // 4 bytes of text at each index
-inline constexpr uint8_t kParamControllerMode = 0x44;                // index 0 capability, 1..3 u16 periods
-inline constexpr uint8_t kParamGsm = 0x45;
-inline constexpr uint8_t kGsmModemIdIndex = 250;
+inline constexpr uint8_t kParamControllerMode =
+    kParamModuleCapability;  // index 0 capability, 1..3 u16 periods
+inline constexpr uint8_t kGsmModemIdIndex = kGsmSlotIndexes[0].modemId;
 
 inline constexpr size_t kTypeTextLength = 16;
 inline constexpr size_t kSerialTextLength = 10;
@@ -48,10 +50,6 @@ struct TInterfaceRecord {
 
     friend bool operator==(const TInterfaceRecord&, const TInterfaceRecord&) = default;
 };
-
-// The capability record of parameter 0x44 index 0 as far as the page uses it.
-inline constexpr size_t kCapabilitySize = 13;
-inline constexpr size_t kCapabilityIdLength = 8;
 
 // A text field of a reply: at most length bytes, up to the first NUL, CP1251 to UTF-8.
 std::string ReplyText(std::span<const uint8_t> reply, size_t length);

@@ -1,0 +1,65 @@
+#include "core/controller_pages/gsm_limits.h"
+
+#include "core/shell/decimal_text.h"
+#include "core/text/cp1251.h"
+
+namespace tsk {
+
+void ApplyTimeoutLimits(TGsmTimeouts& t) {
+    uint16_t& repeat = At(t, TGsmTimeout::RepeatAfterError);
+    if (repeat < kMinRepeatAfterError) repeat = kMinRepeatAfterError;
+    for (const TGsmTimeout w : {TGsmTimeout::NoExchange, TGsmTimeout::ModemRestart}) {
+        uint16_t& value = At(t, w);
+        if (value != 0 && value < kMinNonZeroTimeout) value = kMinNonZeroTimeout;
+    }
+    uint16_t& low = At(t, TGsmTimeout::ClockDiffMin);
+    if (low < kMinClockDiff) low = kMinClockDiff;
+    uint16_t& high = At(t, TGsmTimeout::ClockDiffMax);
+    if (high < low) high = low;
+}
+
+int64_t ParseGsmNumber(std::string_view text, int64_t fallback) {
+    const auto value = ParseDecimalInt(text);
+    return value ? *value : fallback;
+}
+
+uint16_t ParseGsmWord(std::string_view text, uint16_t fallback) {
+    return static_cast<uint16_t>(ParseGsmNumber(text, fallback));
+}
+
+uint8_t ParseGsmByte(std::string_view text, uint8_t fallback) {
+    return static_cast<uint8_t>(ParseGsmNumber(text, fallback));
+}
+
+int8_t ParseUtcOffset(std::string_view text) {
+    return static_cast<int8_t>(static_cast<uint8_t>(ParseGsmNumber(text, kUtcOffsetFallback)));
+}
+
+std::string UtcOffsetText(int8_t offset) {
+    return (offset >= 0 ? "+" : "") + std::to_string(static_cast<int>(offset));
+}
+
+uint16_t SmtpPortForMode(uint8_t secureSmtp) {
+    switch (static_cast<TSecureSmtp>(secureSmtp)) {
+        case TSecureSmtp::Ssl: return 465;
+        case TSecureSmtp::StartTls: return 587;
+        default: return 25;
+    }
+}
+
+uint16_t ParseSmtpPort(std::string_view text, uint8_t secureSmtp) {
+    const auto value = ParseDecimalInt(text);
+    if (!value || *value < 0 || *value > 0xFFFF || text.front() == '-' || text.front() == '+') {
+        return SmtpPortForMode(secureSmtp);
+    }
+    return static_cast<uint16_t>(*value);
+}
+
+std::string FitGsmText(std::string_view utf8, size_t maxChars) {
+    std::string bytes = Utf8ToCp1251(utf8);
+    if (bytes.size() <= maxChars) return std::string(utf8);
+    bytes.resize(maxChars);
+    return Cp1251ToUtf8(bytes);
+}
+
+}  // namespace tsk
