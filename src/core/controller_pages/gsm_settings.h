@@ -127,7 +127,7 @@ struct TGsmProtocolAddresses {
 };
 
 struct TGsmSettings {
-    std::array<TGsmModuleBlock, kGsmSlotCount> slots;
+    std::array<TGsmModuleBlock, kGsmSlotCount> modules;  // not "slots": a Qt keyword
     std::array<TGsmRecipient, kGsmRecipientCount> recipients;
     TGsmRecord slot1Profile0Flags;  // slot 1 has one profile (index 9)
     TGsmProtocolAddresses addresses;
