@@ -78,6 +78,10 @@ DeviceModel::Answer DeviceModel::Read(Target target, const uint8_t* command, siz
         return {forced->second, {}};
     }
     if (command[1] == kClockParameter) return {kStatusOk, ReadClock()};
+    if (target == Target::Controller) {
+        if (auto gsm = gsm_.Read(command[1], command[2], ClockBytes()))
+            return {gsm->status, std::move(gsm->data)};
+    }
     if (command[1] == kPasswordParameter) return {kStatusArgumentUnavailable, {}};  // never read back
     const auto it = state_.parameters.find({target, command[1], command[2]});
     if (it == state_.parameters.end()) return {kStatusParameterUnavailable, {}};
@@ -96,6 +100,11 @@ DeviceModel::Answer DeviceModel::Write(Target target, const uint8_t* command, si
     const size_t length = n - 3;
     if (const auto refusal = ConfigWriteRefusal(target, parameter, index, length)) return {*refusal, {}};
     if (!MayWrite(parameter, index)) return {kStatusUnauthorized, {}};
+    if (target == Target::Controller) {
+        if (auto gsm = gsm_.Write(state_, parameter, index, value, length, ClockBytes())) {
+            return {gsm->status, std::move(gsm->data)};
+        }
+    }
     if (parameter == kPasswordParameter) return WritePassword(index, value, length);
     if (parameter == kClockParameter) {
         // 0: the plain set; 2: the set inside a password session.
@@ -137,6 +146,13 @@ DeviceModel::Answer DeviceModel::WritePassword(uint8_t level, const uint8_t* val
     std::copy_n(value, kPasswordLength, state_.passwords[level].begin());
     Changed();
     return {};
+}
+
+GsmModule::DeviceTime DeviceModel::ClockBytes() const {
+    const auto bytes = ReadClock();
+    GsmModule::DeviceTime time{};
+    std::copy_n(bytes.begin(), time.size(), time.begin());
+    return time;
 }
 
 std::vector<uint8_t> DeviceModel::ReadClock() const {

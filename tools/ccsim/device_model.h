@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ccsim/device_state.h"
+#include "ccsim/gsm_module.h"
 #include "core/protocol/frame.h"
 
 namespace ccsim {
@@ -19,6 +20,7 @@ enum Status : uint8_t {
     kStatusParameterUnavailable = 2,
     kStatusArgumentUnavailable = 3,
     kStatusUnauthorized = 4,
+    kStatusBusy = 7,
 };
 
 // Command bytes. A read is 0x03 + 16 x phase; the phase does not select a different value here.
@@ -44,6 +46,10 @@ class DeviceModel {
     void SetOnChange(std::function<void(const DeviceState&)> onChange) { onChange_ = std::move(onChange); }
     // Status answered to pre-commands; anything but 0 refuses them and leaves the meter addressed.
     void SetPreCommandStatus(uint8_t status) { preCommandStatus_ = status; }
+
+    // The GSM module's differences from a healthy one, and the clock its runs advance by (ms).
+    void SetGsmOptions(GsmOptions options) { gsm_.SetOptions(std::move(options)); }
+    void SetGsmClock(std::function<int64_t()> nowMs) { gsm_.SetClock(std::move(nowMs)); }
 
     // Where the device clock gets the host's local time from (HostLocalSeconds by default).
     void SetHostClock(std::function<int64_t()> localSeconds) { hostClock_ = std::move(localSeconds); }
@@ -71,6 +77,7 @@ class DeviceModel {
     Answer WritePassword(uint8_t level, const uint8_t* value, size_t n);
     Answer SetClock(const uint8_t* value, size_t n);
     std::vector<uint8_t> ReadClock() const;
+    GsmModule::DeviceTime ClockBytes() const;
     bool MayWrite(uint8_t parameter, uint8_t index) const;
     void Changed();
     std::vector<uint8_t> BuildReply(const tsk::ParsedFrame& request, const Answer& answer) const;
@@ -82,6 +89,7 @@ class DeviceModel {
     std::optional<uint8_t> sessionLevel_;
     std::function<int64_t()> hostClock_ = HostLocalSeconds;
     std::function<void(const DeviceState&)> onChange_;
+    mutable GsmModule gsm_;  // its runs advance when it is read
 };
 
 }  // namespace ccsim

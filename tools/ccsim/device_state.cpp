@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ccsim/gsm_module.h"
 #include "ccsim/seed_archive.h"
 #include "ccsim/seed_config.h"
 
@@ -51,6 +52,7 @@ DeviceState FactoryState() {
     }
     SeedArchives(state.parameters, ArchiveFill::Full);
     AddConfigSeeds(state.parameters);
+    AddGsmSeeds(state.parameters);
     return state;
 }
 

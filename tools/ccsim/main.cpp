@@ -48,6 +48,7 @@ ccsim::DeviceState InitialState(const ccsim::Options& options) {
     if (options.address) state.identity.netAddress = *options.address;
     if (options.serial) state.identity.serialNumber = *options.serial;
     if (options.archive) ccsim::SeedArchives(state.parameters, *options.archive);
+    ccsim::ApplyGsmOptions(options.gsm, state);
     return state;
 }
 
@@ -67,6 +68,7 @@ int Serve(ccsim::Options options) {
 
     ccsim::DeviceModel device(InitialState(options));
     device.SetPreCommandStatus(options.preCommandStatus);
+    device.SetGsmOptions(options.gsm);
     if (!options.statePath.empty()) {
         device.SetOnChange([path = options.statePath](const ccsim::DeviceState& state) {
             // A full disk must not take the device off the line; the write itself was accepted.

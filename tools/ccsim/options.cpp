@@ -11,7 +11,9 @@ std::string UsageText() {
     return "usage: ccsim [--state FILE] [--address N] [--serial SSSSSSSS] [--baud N] [--parity] [--link "
            "PATH]\n"
            "             [--tcp PORT] [--echo-line] [--loopback] [--faults LIST] [--precommand-status N]\n"
-           "             [--archive full|part|empty] [--verbose]\n"
+           "             [--archive full|part|empty] [--gsm-firmware TEXT] [--gsm-modem TEXT]\n"
+           "             [--gsm-no-module] [--gsm-no-check-method] [--gsm-refuse-write INDEX[:STATUS]]\n"
+           "             [--verbose]\n"
            "\n"
            "Simulates the controller with a meter behind it on a pseudo-terminal. The first line on "
            "standard\n"
@@ -44,6 +46,16 @@ std::string UsageText() {
            "                          0xE0 the oldest): every entry written, the 12 newest, or none\n"
            "                          (a cleared entry is ten zero bytes). Without it: the entries the\n"
            "                          state file holds, or full when there is no state file\n"
+           "  --gsm-firmware TEXT     the controller's software version text (parameter 0x14), e.g. 0103:\n"
+           "                          firmware older than the GSM page's features\n"
+           "  --gsm-modem TEXT        the GSM modem's identification (default M95FAR02A08), e.g. UC200T\n"
+           "  --gsm-no-module         no GSM module: the capability record says so and every GSM request\n"
+           "                          (parameter 0x45) is refused with status 2\n"
+           "  --gsm-no-check-method   the password check-method blocks (0x45 index 244, 116) answer status "
+           "3\n"
+           "  --gsm-refuse-write INDEX[:STATUS]\n"
+           "                          writes of GSM block INDEX are refused with STATUS (default 7, busy);\n"
+           "                          may be given more than once\n"
            "  --verbose               log every frame received and sent on standard error\n"
            "  --help                  this text\n"
            "\n"
@@ -118,6 +130,22 @@ Options ParseOptions(int argc, const char* const* argv) {
                 throw std::invalid_argument("--archive: \"" + std::string(text) +
                                             "\" is not full, part or empty");
             }
+        } else if (arg == "--gsm-firmware") {
+            options.gsm.firmware = std::string(value());
+        } else if (arg == "--gsm-modem") {
+            options.gsm.modemId = std::string(value());
+        } else if (arg == "--gsm-no-module") {
+            options.gsm.noModule = flag();
+        } else if (arg == "--gsm-no-check-method") {
+            options.gsm.noCheckMethod = flag();
+        } else if (arg == "--gsm-refuse-write") {
+            const std::string_view text = value();
+            const auto refusal = ParseGsmRefusal(text);
+            if (!refusal) {
+                throw std::invalid_argument("--gsm-refuse-write: \"" + std::string(text) +
+                                            "\" is not INDEX[:STATUS] (0..255, status 1..255)");
+            }
+            options.gsm.refuseWrite[refusal->first] = refusal->second;
         } else if (arg == "--verbose") {
             options.verbose = flag();
         } else if (arg == "--help" || arg == "-h") {

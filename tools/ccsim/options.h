@@ -6,6 +6,7 @@
 
 #include "ccsim/device_state.h"
 #include "ccsim/faults.h"
+#include "ccsim/gsm_module.h"
 #include "ccsim/seed_archive.h"
 
 namespace ccsim {
@@ -23,6 +24,7 @@ struct Options {
     FaultQueue faults;
     uint8_t preCommandStatus = 0;
     std::optional<ArchiveFill> archive;  // replaces both archives of the state at start
+    GsmOptions gsm;
     bool verbose = false;
     bool help = false;
 };
