@@ -163,19 +163,19 @@ TEST_F(GsmOnSim, ReadFillsBothSlotsRecipientsAndAddressesInTheOrderOfThePage) {
     const TGsmSettings& s = page.Settings();
     EXPECT_EQ(page.Firmware(), 512);
     EXPECT_EQ(page.Availability(), (TGsmAvailability{false, true, true, true}));  // an M95 has no CSD
-    EXPECT_EQ(s.slots[0].apn, "internet.mts.ru");
-    EXPECT_EQ(s.slots[0].apnUser, "mts");
-    EXPECT_EQ(s.slots[0].senderName, "Счетчик 17");
-    EXPECT_EQ(s.slots[0].smtpServer, "smtp.energo.ru");
-    EXPECT_EQ(s.slots[0].smtpPort, 465);
-    EXPECT_EQ(s.slots[0].secureSmtp, 1);
-    EXPECT_EQ(s.slots[0].radioAccess, 1);
-    EXPECT_EQ(s.slots[0].checkMethod, 2);  // PAP
-    EXPECT_EQ(s.slots[1].checkMethod, 0);  // 0xFF: "-"
-    EXPECT_EQ(s.slots[0].ntpServer, "pool.ntp.org");
-    EXPECT_EQ(s.slots[0].utcOffset, 3);
-    EXPECT_EQ(s.slots[0].timeouts, (TGsmTimeouts{300, 60, 1800, 60, 24, 1, 60, 1}));
-    EXPECT_TRUE(s.slots[0].smtpPassword.deviceBytes);
+    EXPECT_EQ(s.modules[0].apn, "internet.mts.ru");
+    EXPECT_EQ(s.modules[0].apnUser, "mts");
+    EXPECT_EQ(s.modules[0].senderName, "Счетчик 17");
+    EXPECT_EQ(s.modules[0].smtpServer, "smtp.energo.ru");
+    EXPECT_EQ(s.modules[0].smtpPort, 465);
+    EXPECT_EQ(s.modules[0].secureSmtp, 1);
+    EXPECT_EQ(s.modules[0].radioAccess, 1);
+    EXPECT_EQ(s.modules[0].checkMethod, 2);  // PAP
+    EXPECT_EQ(s.modules[1].checkMethod, 0);  // 0xFF: "-"
+    EXPECT_EQ(s.modules[0].ntpServer, "pool.ntp.org");
+    EXPECT_EQ(s.modules[0].utcOffset, 3);
+    EXPECT_EQ(s.modules[0].timeouts, (TGsmTimeouts{300, 60, 1800, 60, 24, 1, 60, 1}));
+    EXPECT_TRUE(s.modules[0].smtpPassword.deviceBytes);
     EXPECT_EQ(s.recipients[0].address, "+79161234567");
     EXPECT_EQ(s.recipients[2].address, "192.168.1.10:5000");
     EXPECT_TRUE(s.recipients[0].flags.Has(0, kProfileIncomingSms));
@@ -203,20 +203,20 @@ TEST_F(GsmOnSim, WriteSendsEveryBlockOnceAndTheDeviceHoldsExactlyTheNewImage) {
         ccsim::FactoryState().parameters.at({Target::Controller, kParamGsm, kGsmSlotIndexes[0].apnPassword});
     trace_.commands.clear();
     TGsmSettings& s = page.Settings();
-    s.slots[0].apn = "internet.beeline.ru";                       // text
-    s.slots[0].tcpServerPort = 10001;                             // number
-    s.recipients[2].flags.Set(0, kProfileEnabled, true);          // flags
-    s.slots[0].smtpPassword.SetText("Пароль-2");                  // password
-    At(s.slots[0].timeouts, TGsmTimeout::RepeatAfterError) = 30;  // limited to 60 on write
+    s.modules[0].apn = "internet.beeline.ru";                       // text
+    s.modules[0].tcpServerPort = 10001;                             // number
+    s.recipients[2].flags.Set(0, kProfileEnabled, true);            // flags
+    s.modules[0].smtpPassword.SetText("Пароль-2");                  // password
+    At(s.modules[0].timeouts, TGsmTimeout::RepeatAfterError) = 30;  // limited to 60 on write
     s.recipients[3].address = "ftp://meter:pw@ftp.energo.ru";
     ASSERT_TRUE(page.Write());
     EXPECT_EQ(ui_.questions,
               std::vector<std::string>{std::string(kGsmWriteConfirmTitle) + " / " + kGsmWriteConfirmText});
 
     // The image after the write: limits applied, passwords wiped from view.
-    EXPECT_EQ(At(s.slots[0].timeouts, TGsmTimeout::RepeatAfterError), 60);
-    EXPECT_EQ(s.slots[0].smtpPassword.text, "");
-    EXPECT_EQ(s.slots[0].apnPassword.text, "");
+    EXPECT_EQ(At(s.modules[0].timeouts, TGsmTimeout::RepeatAfterError), 60);
+    EXPECT_EQ(s.modules[0].smtpPassword.text, "");
+    EXPECT_EQ(s.modules[0].apnPassword.text, "");
     EXPECT_TRUE(s.recipients[3].flags.Has(0, kProfileKindDefault));
 
     const std::vector<std::string> expected = {
@@ -232,7 +232,7 @@ TEST_F(GsmOnSim, WriteSendsEveryBlockOnceAndTheDeviceHoldsExactlyTheNewImage) {
     // Every block the device holds is the image's.
     const TGsmScrambleKey key = GsmScrambleKey("0012345678");
     for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-        const TGsmModuleBlock& b = s.slots[slot];
+        const TGsmModuleBlock& b = s.modules[slot];
         const TGsmSlotIndexes& i = kGsmSlotIndexes[slot];
         EXPECT_EQ(StoredGsm(i.apn), Vec(EncodeGsmText(b.apn)));
         EXPECT_EQ(StoredGsm(i.apnUser), Vec(EncodeGsmText(b.apnUser)));
@@ -273,7 +273,7 @@ TEST_F(GsmOnSim, AWriteRefusedHalfWaySaysWhatWasWrittenAndKeepsTheImage) {
     Start({}, gsm);
     TGsmPage page(device_);
     page.Read();
-    page.Settings().slots[0].apn = "edited";
+    page.Settings().modules[0].apn = "edited";
     page.Settings().recipients[1].address = "not sent";
     const std::string error = ErrorOf([&] { page.Write(); });
     EXPECT_EQ(error,
@@ -282,7 +282,7 @@ TEST_F(GsmOnSim, AWriteRefusedHalfWaySaysWhatWasWrittenAndKeepsTheImage) {
               "пользователи и пароли SMTP, отправитель, порт TCP-сервера.\n"
               "Не записано: таймауты, сетевые адреса, сервер NTP и часовой пояс, получатели и профили.");
     EXPECT_EQ(trace_.commands.back().substr(0, 8), "10 45 89");  // no end of session after the refusal
-    EXPECT_EQ(page.Settings().slots[0].apn, "edited");
+    EXPECT_EQ(page.Settings().modules[0].apn, "edited");
     EXPECT_EQ(page.Settings().recipients[1].address, "not sent");
     EXPECT_EQ(DecodeGsmText(StoredGsm(kGsmSlotIndexes[0].apn)), "edited");
     EXPECT_EQ(DecodeGsmRecipient(StoredGsm(GsmRecipientIndex(1))), "meter17@energo.ru");
@@ -307,10 +307,10 @@ TEST_F(GsmOnSim, AReplyOfTheWrongLengthStopsTheReadAndKeepsTheImage) {
         s.parameters[{Target::Controller, kParamGsm, kGsmSlotIndexes[1].timeouts}] = {1, 2, 3, 4};
     });
     TGsmPage page(device_);
-    page.Settings().slots[0].apn = "mine";
+    page.Settings().modules[0].apn = "mine";
     EXPECT_EQ(ErrorOf([&] { page.Read(); }),
               "Ошибка обмена: неверная длина ответа (параметр 45h, индекс 149: получено 4 байт из 16)");
-    EXPECT_EQ(page.Settings().slots[0].apn, "mine");
+    EXPECT_EQ(page.Settings().modules[0].apn, "mine");
 }
 
 TEST_F(GsmOnSim, AControllerWithoutTheModuleIsToldOnceOrStopsAMacro) {
@@ -353,7 +353,7 @@ TEST_F(GsmOnSim, SecureSmtpNeedsAnM95AndNewerFirmwareBeforeAnythingIsWritten) {
         gsm.modemId = c.modem;
         Start({}, gsm);
         TGsmPage page(device_);
-        page.Settings().slots[1].secureSmtp = c.secure;
+        page.Settings().modules[1].secureSmtp = c.secure;
         EXPECT_EQ(ErrorOf([&] { page.Write(); }), c.error) << c.firmware << " " << c.modem;
         if (std::string(c.error) != "no error") {
             EXPECT_EQ(trace_.Writes(), 0u);
@@ -379,8 +379,8 @@ TEST_F(GsmOnSim, FirmwareGatesWhatIsReadAndWritten) {
     Start({}, gsm);
     TGsmPage old(device_);
     old.Read();
-    EXPECT_EQ(old.Settings().slots[0].secureSmtp, 0);
-    EXPECT_EQ(old.Settings().slots[0].radioAccess, 0);
+    EXPECT_EQ(old.Settings().modules[0].secureSmtp, 0);
+    EXPECT_EQ(old.Settings().modules[0].radioAccess, 0);
     ASSERT_TRUE(old.Write());
     for (const auto& step : trace_.GsmSteps()) {
         for (const char* gated : {"250", "241", "113", "152", "153"})
@@ -401,10 +401,10 @@ TEST_F(GsmOnSim, AnUnknownCheckMethodReadsAsNotSetAndTheWriteGoesOn) {
     Start({}, gsm);
     TGsmPage page(device_);
     page.Read();
-    EXPECT_EQ(page.Settings().slots[0].checkMethod, 0);
-    page.Settings().slots[0].checkMethod = 3;
+    EXPECT_EQ(page.Settings().modules[0].checkMethod, 0);
+    page.Settings().modules[0].checkMethod = 3;
     ASSERT_TRUE(page.Write());
-    EXPECT_EQ(page.Settings().slots[0].checkMethod, 0);
+    EXPECT_EQ(page.Settings().modules[0].checkMethod, 0);
     EXPECT_EQ(trace_.commands.back(), "20 00 00");
 }
 

@@ -134,15 +134,15 @@ void TGsmPage::Read() {
         const auto& i1 = kGsmSlotIndexes[1];
         auto text = [&](uint8_t index) { return DecodeGsmText(ReadGsm(device_, index)); };
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot)
-            s.slots[slot].apn = text(kGsmSlotIndexes[slot].apn);
+            s.modules[slot].apn = text(kGsmSlotIndexes[slot].apn);
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot)
-            s.slots[slot].apnUser = text(kGsmSlotIndexes[slot].apnUser);
+            s.modules[slot].apnUser = text(kGsmSlotIndexes[slot].apnUser);
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-            s.slots[slot].apnPassword =
+            s.modules[slot].apnPassword =
                 DecodeGsmPassword(ReadGsm(device_, kGsmSlotIndexes[slot].apnPassword));
         }
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-            s.slots[slot].radioAccess =
+            s.modules[slot].radioAccess =
                 v > kFirmwareRadio
                     ? DecodeGsmSelector(ReadGsm(device_, kGsmSlotIndexes[slot].radioAccess, kMinByteReply),
                                         kRadioAccessItems.size())
@@ -150,42 +150,42 @@ void TGsmPage::Read() {
         }
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
             try {
-                s.slots[slot].checkMethod =
+                s.modules[slot].checkMethod =
                     DecodeCheckMethod(ReadGsm(device_, kGsmSlotIndexes[slot].checkMethod, kMinByteReply));
             } catch (const TDeviceException& e) {
                 if (e.code != kDeviceArgumentUnavailable) throw;
-                s.slots[slot].checkMethod = 0;
+                s.modules[slot].checkMethod = 0;
             }
         }
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
             const TGsmHost host =
                 DecodeGsmHost(ReadGsm(device_, kGsmSlotIndexes[slot].smtpServer, kMinWordReply));
-            s.slots[slot].smtpPort = host.port;
-            s.slots[slot].smtpServer = host.name;
+            s.modules[slot].smtpPort = host.port;
+            s.modules[slot].smtpServer = host.name;
         }
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-            s.slots[slot].secureSmtp =
+            s.modules[slot].secureSmtp =
                 v > kFirmwareModemInfo
                     ? DecodeGsmSelector(ReadGsm(device_, kGsmSlotIndexes[slot].secureSmtp, kMinByteReply),
                                         kSecureSmtpItems.size())
                     : 0;
         }
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot)
-            s.slots[slot].smtpUser = text(kGsmSlotIndexes[slot].smtpUser);
+            s.modules[slot].smtpUser = text(kGsmSlotIndexes[slot].smtpUser);
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-            s.slots[slot].smtpPassword =
+            s.modules[slot].smtpPassword =
                 DecodeGsmPassword(ReadGsm(device_, kGsmSlotIndexes[slot].smtpPassword));
         }
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot)
-            s.slots[slot].senderName = text(kGsmSlotIndexes[slot].senderName);
+            s.modules[slot].senderName = text(kGsmSlotIndexes[slot].senderName);
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot)
-            s.slots[slot].senderEmail = text(kGsmSlotIndexes[slot].senderEmail);
+            s.modules[slot].senderEmail = text(kGsmSlotIndexes[slot].senderEmail);
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-            s.slots[slot].tcpServerPort =
+            s.modules[slot].tcpServerPort =
                 DecodeGsmWord(ReadGsm(device_, kGsmSlotIndexes[slot].tcpServerPort, kMinWordReply));
         }
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-            s.slots[slot].timeouts =
+            s.modules[slot].timeouts =
                 DecodeGsmTimeouts(ReadGsm(device_, kGsmSlotIndexes[slot].timeouts, kMinTimeoutReply));
         }
         s.hasProtocolAddresses = v % 100 >= kFirmwareAddressesMod;
@@ -198,11 +198,11 @@ void TGsmPage::Read() {
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
             const TGsmHost host =
                 DecodeGsmHost(ReadGsm(device_, kGsmSlotIndexes[slot].ntpServer, kMinWordReply));
-            s.slots[slot].ntpPort = host.port;
-            s.slots[slot].ntpServer = host.name;
+            s.modules[slot].ntpPort = host.port;
+            s.modules[slot].ntpServer = host.name;
         }
         for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-            s.slots[slot].utcOffset =
+            s.modules[slot].utcOffset =
                 DecodeUtcOffset(ReadGsm(device_, kGsmSlotIndexes[slot].utcOffset, kMinByteReply));
         }
         for (size_t k = 0; k < kGsmRecipientCount; ++k) {
@@ -228,7 +228,7 @@ bool TGsmPage::Write() {
         // Secure SMTP needs a modem that has it; nothing is sent before this check.
         std::optional<std::string> modemId;
         if (v > kFirmwareModemInfo) modemId = TryReadModemId(device_, 0);
-        if (settings_.slots[0].secureSmtp != 0 || settings_.slots[1].secureSmtp != 0) {
+        if (settings_.modules[0].secureSmtp != 0 || settings_.modules[1].secureSmtp != 0) {
             const int modemClass = modemId ? GsmModemClass(*modemId) : 0;
             if (modemClass == 0) throw TError(kSecureSmtpFirmwareText);
             if (modemClass != kModemClassSecureSmtp) throw TError(kSecureSmtpModemText);
@@ -252,66 +252,67 @@ bool TGsmPage::Write() {
             progress.BlockSent();
         };
         auto gsm = [&](uint8_t index, std::span<const uint8_t> data) { send(kParamGsm, index, data); };
-        auto& slots = settings_.slots;
+        auto& modules = settings_.modules;
         try {
             progress.Begin(TWritePart::Apn);
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot)
-                gsm(kGsmSlotIndexes[slot].apn, EncodeGsmText(slots[slot].apn));
+                gsm(kGsmSlotIndexes[slot].apn, EncodeGsmText(modules[slot].apn));
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot)
-                gsm(kGsmSlotIndexes[slot].apnUser, EncodeGsmText(slots[slot].apnUser));
+                gsm(kGsmSlotIndexes[slot].apnUser, EncodeGsmText(modules[slot].apnUser));
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-                const TGsmTextField field = EncodeGsmPassword(slots[slot].apnPassword, key, kApnPasswordBase);
+                const TGsmTextField field =
+                    EncodeGsmPassword(modules[slot].apnPassword, key, kApnPasswordBase);
                 gsm(kGsmSlotIndexes[slot].apnPassword, field);
-                slots[slot].apnPassword = {std::string(), field};
+                modules[slot].apnPassword = {std::string(), field};
             }
             progress.Begin(TWritePart::Radio);
             if (v > kFirmwareRadio) {
                 for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-                    const uint8_t value = slots[slot].radioAccess;
+                    const uint8_t value = modules[slot].radioAccess;
                     gsm(kGsmSlotIndexes[slot].radioAccess, std::span(&value, 1));
                 }
             }
             progress.Begin(TWritePart::CheckMethod);
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-                const uint8_t value = EncodeCheckMethod(slots[slot].checkMethod);
+                const uint8_t value = EncodeCheckMethod(modules[slot].checkMethod);
                 try {
                     gsm(kGsmSlotIndexes[slot].checkMethod, std::span(&value, 1));
                 } catch (const TDeviceException& e) {
                     if (e.code != kDeviceArgumentUnavailable) throw;
-                    slots[slot].checkMethod = 0;  // the controller does not know the method
+                    modules[slot].checkMethod = 0;  // the controller does not know the method
                 }
             }
             progress.Begin(TWritePart::SmtpServer);
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
                 gsm(kGsmSlotIndexes[slot].smtpServer,
-                    EncodeGsmHost({slots[slot].smtpPort, slots[slot].smtpServer}));
+                    EncodeGsmHost({modules[slot].smtpPort, modules[slot].smtpServer}));
             }
             if (v > kFirmwareModemInfo) {
                 for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-                    const uint8_t value = slots[slot].secureSmtp;
+                    const uint8_t value = modules[slot].secureSmtp;
                     gsm(kGsmSlotIndexes[slot].secureSmtp, std::span(&value, 1));
                 }
             }
             progress.Begin(TWritePart::SmtpUsers);
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot)
-                gsm(kGsmSlotIndexes[slot].smtpUser, EncodeGsmText(slots[slot].smtpUser));
+                gsm(kGsmSlotIndexes[slot].smtpUser, EncodeGsmText(modules[slot].smtpUser));
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
                 const TGsmTextField field =
-                    EncodeGsmPassword(slots[slot].smtpPassword, key, kSmtpPasswordBase);
+                    EncodeGsmPassword(modules[slot].smtpPassword, key, kSmtpPasswordBase);
                 gsm(kGsmSlotIndexes[slot].smtpPassword, field);
-                slots[slot].smtpPassword = {std::string(), field};
+                modules[slot].smtpPassword = {std::string(), field};
             }
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot)
-                gsm(kGsmSlotIndexes[slot].senderName, EncodeGsmText(slots[slot].senderName));
+                gsm(kGsmSlotIndexes[slot].senderName, EncodeGsmText(modules[slot].senderName));
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot)
-                gsm(kGsmSlotIndexes[slot].senderEmail, EncodeGsmText(slots[slot].senderEmail));
+                gsm(kGsmSlotIndexes[slot].senderEmail, EncodeGsmText(modules[slot].senderEmail));
             progress.Begin(TWritePart::TcpServer);
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot)
-                gsm(kGsmSlotIndexes[slot].tcpServerPort, EncodeGsmWord(slots[slot].tcpServerPort));
+                gsm(kGsmSlotIndexes[slot].tcpServerPort, EncodeGsmWord(modules[slot].tcpServerPort));
             progress.Begin(TWritePart::Timeouts);
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-                ApplyTimeoutLimits(slots[slot].timeouts);
-                gsm(kGsmSlotIndexes[slot].timeouts, EncodeGsmTimeouts(slots[slot].timeouts));
+                ApplyTimeoutLimits(modules[slot].timeouts);
+                gsm(kGsmSlotIndexes[slot].timeouts, EncodeGsmTimeouts(modules[slot].timeouts));
             }
             progress.Begin(TWritePart::Addresses);
             settings_.hasProtocolAddresses = v % 100 >= kFirmwareAddressesMod;
@@ -324,10 +325,10 @@ bool TGsmPage::Write() {
             progress.Begin(TWritePart::Ntp);
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
                 gsm(kGsmSlotIndexes[slot].ntpServer,
-                    EncodeGsmHost({slots[slot].ntpPort, slots[slot].ntpServer}));
+                    EncodeGsmHost({modules[slot].ntpPort, modules[slot].ntpServer}));
             }
             for (size_t slot = 0; slot < kGsmSlotCount; ++slot) {
-                const uint8_t value = EncodeUtcOffset(slots[slot].utcOffset);
+                const uint8_t value = EncodeUtcOffset(modules[slot].utcOffset);
                 gsm(kGsmSlotIndexes[slot].utcOffset, std::span(&value, 1));
             }
             progress.Begin(TWritePart::Recipients);
