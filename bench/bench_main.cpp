@@ -1,6 +1,7 @@
 // ./run bench: (a) the engine in memory, (b) exchanges over a pseudo-terminal at 9600 baud against the
 // simulator, measured against the floor the line itself sets, (c) CPU of the client while it waits,
-// (d) TCP on loopback, (e) whole page reads over a pseudo-terminal against their floor.
+// (d) TCP on loopback, (e) whole page reads over a pseudo-terminal against their floor, (f) the GSM page's
+// read and write against their floor.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -29,6 +30,7 @@
 #include "core/protocol/connection.h"
 #include "core/protocol/frame.h"
 #include "core/settings_path.h"
+#include "gsm_page.h"
 #include "page_reads.h"
 
 using namespace tsk;
@@ -226,12 +228,16 @@ void BenchTcp(const std::string& bin) {
 
 int main(int argc, char** argv) {
     const std::string bin = argc > 1 ? argv[1] : ExecutableFolder();
+    // An optional second argument names the sections to run, e.g. "ef"; all by default.
+    const std::string only = argc > 2 ? argv[2] : "abcdef";
+    const auto wanted = [&](char section) { return only.find(section) != std::string::npos; };
     try {
-        BenchEngine();
-        BenchPty(bin);
-        BenchWaitCpu(bin);
-        BenchTcp(bin);
-        BenchPageReads(bin);
+        if (wanted('a')) BenchEngine();
+        if (wanted('b')) BenchPty(bin);
+        if (wanted('c')) BenchWaitCpu(bin);
+        if (wanted('d')) BenchTcp(bin);
+        if (wanted('e')) BenchPageReads(bin);
+        if (wanted('f')) BenchGsmPage(bin);
     } catch (const TError& e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
         return 1;

@@ -1,0 +1,68 @@
+#include "line_floor.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+namespace tsk::bench {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kBitsPerByte = 10.0;  // 8N1: start bit, 8 data bits, stop bit
+
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+}  // namespace
+
+TLineFloor FloorOf(const TLineTally& tally, uint32_t silenceMs, double baud) {
+    TLineFloor f;
+    f.silenceMs = silenceMs;
+    for (const size_t n : tally.sent) f.bytesSent += n;
+    for (const size_t n : tally.received) {
+        f.bytesReceived += n;
+        if (n > 0) ++f.silences;
+    }
+    f.wireMs = static_cast<double>(f.bytesSent + f.bytesReceived) * kBitsPerByte * 1000.0 / baud;
+    return f;
+}
+
+void ReportAgainstFloor(const TFloorRun& run, TDevice& device, TLineTally& tally, int runs) {
+    std::vector<double> times;
+    TLineFloor floor;
+    size_t fewestFrames = SIZE_MAX, mostFrames = 0;
+    uint32_t repeatedAttempts = 0;
+    for (int i = 0; i < runs; ++i) {
+        tally.Clear();
+        device.ResetStatistics();
+        const auto start = Clock::now();
+        run.operation();
+        times.push_back(Ms(Clock::now() - start));
+        floor = FloorOf(tally, run.silenceMs, run.baud);
+        fewestFrames = std::min(fewestFrames, tally.sent.size());
+        mostFrames = std::max(mostFrames, tally.sent.size());
+        const ExchangeStatistics s = device.Statistics();
+        repeatedAttempts += s.transactions - s.transactionsOk;
+    }
+    std::sort(times.begin(), times.end());
+    const double median = times[times.size() / 2];
+    const double ratio = median / floor.Ms();
+    std::printf(
+        "    %s: median %.1f ms (min %.1f, max %.1f); floor %.1f ms = wire %.1f (%zu bytes sent, %zu "
+        "received) + %d end-of-reply silences of %u ms\n",
+        run.name, median, times.front(), times.back(), floor.Ms(), floor.wireMs, floor.bytesSent,
+        floor.bytesReceived, floor.silences, run.silenceMs);
+    std::printf(
+        "        ratio %.3f (goal under %.2f), %.2f ms per frame above the floor; %zu frames sent, "
+        "%zu required\n",
+        ratio, run.goalRatio, (median - floor.Ms()) / static_cast<double>(mostFrames), mostFrames,
+        run.requiredFrames);
+    if (ratio > run.goalRatio)
+        std::printf("        GOAL MISSED: %.1f%% above the floor\n", (ratio - 1) * 100);
+    if (fewestFrames != run.requiredFrames || mostFrames != run.requiredFrames)
+        std::printf("        GOAL MISSED: %zu..%zu frames sent instead of %zu\n", fewestFrames, mostFrames,
+                    run.requiredFrames);
+    if (repeatedAttempts != 0)
+        std::printf("        GOAL MISSED: %u failed attempts were repeated\n", repeatedAttempts);
+}
+
+}  // namespace tsk::bench

@@ -1,0 +1,53 @@
+#pragma once
+// The floor a page operation's frames set on a serial line, and the report of how close a run comes to it:
+// every frame and reply on the wire at the line's speed, and after each reply the silence a classic read
+// waits out to know the reply has ended.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "core/protocol/connection.h"
+#include "core/protocol/device.h"
+
+namespace tsk::bench {
+
+// Bytes of each frame sent and of each reply, in the order they crossed the line.
+class TLineTally : public TExchangeTrace {
+   public:
+    void FrameSent(const uint8_t*, size_t count) override { sent.push_back(count); }
+    void ReplyReceived(const uint8_t*, size_t count) override { received.push_back(count); }
+    void Clear() {
+        sent.clear();
+        received.clear();
+    }
+    std::vector<size_t> sent;
+    std::vector<size_t> received;
+};
+
+struct TLineFloor {
+    double wireMs = 0;
+    int silences = 0;
+    uint32_t silenceMs = 0;
+    size_t bytesSent = 0;
+    size_t bytesReceived = 0;
+    double Ms() const { return wireMs + silences * static_cast<double>(silenceMs); }
+};
+
+// The floor of what the tally saw at baud (8N1).
+TLineFloor FloorOf(const TLineTally& tally, uint32_t silenceMs, double baud);
+
+struct TFloorRun {
+    const char* name;
+    std::function<void()> operation;
+    size_t requiredFrames;
+    uint32_t silenceMs;  // the classic end-of-reply silence the floor counts
+    double goalRatio;    // of the median to the floor
+    double baud = 9600.0;
+};
+
+// Runs the operation `runs` times and prints its median against the floor of the frames it sent, the
+// frames beyond those required and any repeated attempts.
+void ReportAgainstFloor(const TFloorRun& run, TDevice& device, TLineTally& tally, int runs);
+
+}  // namespace tsk::bench
