@@ -192,6 +192,19 @@ TEST(GsmLimits, SmtpPortFollowsTheSecureMode) {
     EXPECT_EQ(ParseSmtpPort("", 0), 25);
 }
 
+TEST(GsmLimits, TextsTheControllersCodePageLacksAreNamed) {
+    TGsmSettings s;
+    s.modules[0].apn = "Точка-доступа №1";  // Cyrillic and the numero sign are in CP1251
+    s.recipients[2].address = "ivanov@почта.рф";
+    EXPECT_EQ(GsmTextProblem(s), "");
+    s.modules[1].smtpPassword.SetText("pass\u20AD");  // the kip sign is not
+    EXPECT_EQ(GsmTextProblem(s),
+              "В поле «Пароль (SMTP) (модуль 2)» есть символы, которых нет в кодировке Windows-1251");
+    s.modules[1].smtpPassword.SetText("");
+    s.recipients[3].address = "中";
+    EXPECT_EQ(GsmTextProblem(s), "В поле «Профиль 3» есть символы, которых нет в кодировке Windows-1251");
+}
+
 TEST(GsmPassword, ScramblingWorkedValues) {
     const TGsmScrambleKey key = GsmScrambleKey("0012345678");
     EXPECT_EQ(key, (TGsmScrambleKey{'0', '0', '1', '2', '3', '4', '5', '6'}));

@@ -411,6 +411,11 @@ TEST_F(GsmOnSim, AnUnknownCheckMethodReadsAsNotSetAndTheWriteGoesOn) {
 TEST_F(GsmOnSim, DecliningTheConfirmationWritesNothingAndAMacroIsNotAsked) {
     Start();
     TGsmPage page(device_);
+    page.Settings().modules[0].apn = "apn\u20AD";  // not in CP1251: nothing goes out at all
+    EXPECT_EQ(ErrorOf([&] { page.Write(); }),
+              "В поле «Точка доступа» есть символы, которых нет в кодировке Windows-1251");
+    EXPECT_TRUE(trace_.commands.empty());
+    page.Settings().modules[0].apn = "internet";
     ui_.answerYes = false;
     EXPECT_FALSE(page.Write());
     EXPECT_EQ(trace_.Writes(), 0u);

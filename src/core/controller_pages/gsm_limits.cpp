@@ -55,6 +55,39 @@ uint16_t ParseSmtpPort(std::string_view text, uint8_t secureSmtp) {
     return static_cast<uint16_t>(*value);
 }
 
+std::string GsmTextProblem(const TGsmSettings& settings) {
+    const auto lacking = [](const std::string& text) {
+        bool lossy = false;
+        Utf8ToCp1251(text, &lossy);
+        return lossy;
+    };
+    const auto problem = [](std::string field, size_t module) {
+        if (module > 0) field += " (модуль " + std::to_string(module + 1) + ")";
+        return "В поле «" + field + "» есть символы, которых нет в кодировке Windows-1251";
+    };
+    for (size_t m = 0; m < settings.modules.size(); ++m) {
+        const TGsmModuleBlock& b = settings.modules[m];
+        const std::pair<const char*, const std::string*> fields[] = {
+            {"Точка доступа", &b.apn},
+            {"Пользователь (APN)", &b.apnUser},
+            {"Пароль (APN)", &b.apnPassword.text},
+            {"Сервер SMTP", &b.smtpServer},
+            {"Пользователь (SMTP)", &b.smtpUser},
+            {"Пароль (SMTP)", &b.smtpPassword.text},
+            {"Имя отправителя", &b.senderName},
+            {"E-Mail отправителя", &b.senderEmail},
+            {"Сервер NTP", &b.ntpServer},
+        };
+        for (const auto& [caption, text] : fields) {
+            if (lacking(*text)) return problem(caption, m);
+        }
+    }
+    for (size_t k = 0; k < settings.recipients.size(); ++k) {
+        if (lacking(settings.recipients[k].address)) return problem("Профиль " + std::to_string(k), 0);
+    }
+    return {};
+}
+
 std::string FitGsmText(std::string_view utf8, size_t maxChars) {
     std::string bytes = Utf8ToCp1251(utf8);
     if (bytes.size() <= maxChars) return std::string(utf8);

@@ -65,6 +65,11 @@ uint16_t SmtpPortForMode(uint8_t secureSmtp);
 // A typed SMTP port: a number 0..65535, else the mode's port.
 uint16_t ParseSmtpPort(std::string_view text, uint8_t secureSmtp);
 
+// The first text of the image that holds a character CP1251 lacks (it would reach the controller as '?'):
+// "В поле «Точка доступа» есть символы, которых нет в кодировке Windows-1251"; empty when every text is
+// whole.
+std::string GsmTextProblem(const TGsmSettings& settings);
+
 // A text cut to at most maxChars CP1251 characters (a character CP1251 lacks counts as one, sent as '?').
 std::string FitGsmText(std::string_view utf8, size_t maxChars = kGsmTextMax);
 

@@ -223,6 +223,8 @@ void TGsmPage::Read() {
 }
 
 bool TGsmPage::Write() {
+    // A text the controller's code page cannot carry would arrive changed: nothing is sent.
+    if (const std::string problem = GsmTextProblem(settings_); !problem.empty()) throw TError(problem);
     return WithGsmCheck([&]() -> bool {
         const int v = CommonStart();
         // Secure SMTP needs a modem that has it; nothing is sent before this check.

@@ -75,7 +75,8 @@ class TGsmPage {
 
     // Replaces the image with the controller's. A read that fails keeps the image as it was.
     void Read();
-    // Sends the image. Applies the timeout limits and the flag rules to the image first (the view shows the
+    // Sends the image. A text with a character CP1251 lacks stops it before anything is sent
+    // (GsmTextProblem). Applies the timeout limits and the flag rules to the image first (the view shows the
     // corrected values); a password sent is wiped from the image. Returns false when the user declined.
     bool Write();
     // Ctrl+Alt write: only a test transmission to the selected recipient.
