@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <string>
+
+#include "core/error.h"
 
 namespace tsk::bench {
 namespace {
@@ -31,11 +34,19 @@ void ReportAgainstFloor(const TFloorRun& run, TDevice& device, TLineTally& tally
     TLineFloor floor;
     size_t fewestFrames = SIZE_MAX, mostFrames = 0;
     uint32_t repeatedAttempts = 0;
+    std::vector<std::string> failures;
     for (int i = 0; i < runs; ++i) {
         tally.Clear();
         device.ResetStatistics();
         const auto start = Clock::now();
-        run.operation();
+        try {
+            run.operation();
+        } catch (const TError& e) {
+            // A run the line spoiled (a loaded machine can pause the simulator longer than the reply-end
+            // silence) is reported, not timed; the other runs still give their figures.
+            failures.push_back(e.what());
+            continue;
+        }
         times.push_back(Ms(Clock::now() - start));
         floor = FloorOf(tally, run.silenceMs, run.baud);
         fewestFrames = std::min(fewestFrames, tally.sent.size());
@@ -43,6 +54,9 @@ void ReportAgainstFloor(const TFloorRun& run, TDevice& device, TLineTally& tally
         const ExchangeStatistics s = device.Statistics();
         repeatedAttempts += s.transactions - s.transactionsOk;
     }
+    for (const std::string& failure : failures)
+        std::printf("    %s: GOAL MISSED: a run failed: %s\n", run.name, failure.c_str());
+    if (times.empty()) return;
     std::sort(times.begin(), times.end());
     const double median = times[times.size() / 2];
     const double ratio = median / floor.Ms();
