@@ -171,6 +171,19 @@ int ListPorts() {
     return kExitOk;
 }
 
+std::optional<std::string> CheckedProfile(const CliOptions& o) {
+    try {
+        std::string profile = ResolveProfile(o);
+        ParseProfile(profile);  // a bad profile or parameter text is a setup error, not a line failure
+        return profile;
+    } catch (const SetupError& e) {
+        std::fprintf(stderr, "%s\n", e.message.c_str());
+    } catch (const TError& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+    }
+    return std::nullopt;
+}
+
 int RunDeviceCommand(const CliOptions& o, TTerminalUi& ui) {
     if (!IsDeviceCommand(o.command)) throw UsageError{"unknown command '" + o.command + "'"};
     if (o.command == "exchange") {
@@ -178,17 +191,9 @@ int RunDeviceCommand(const CliOptions& o, TTerminalUi& ui) {
         if (bytes < 2) throw UsageError{"exchange: give at least the command byte and the parameter byte"};
         if (bytes > 239) throw UsageError{"exchange: the request is too long for one frame"};
     }
-    std::string profile;
-    try {
-        profile = ResolveProfile(o);
-        ParseProfile(profile);  // a bad profile or parameter text is a setup error, not a line failure
-    } catch (const SetupError& e) {
-        std::fprintf(stderr, "%s\n", e.message.c_str());
-        return kExitUsage;
-    } catch (const TError& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return kExitUsage;
-    }
+    const std::optional<std::string> checked = CheckedProfile(o);
+    if (!checked) return kExitUsage;
+    const std::string& profile = *checked;
     if (o.password) ui.SetPresetPassword(*o.password);
 
     TDevice device;

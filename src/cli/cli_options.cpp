@@ -19,6 +19,11 @@ const char* const kUsage =
     "  time                       the device clock, as YYYY-MM-DD HH:MM:SS\n"
     "  synctime                   set the device clock to this computer's clock\n"
     "  passwd LEVEL NEW           change the main (0) or additional (1) password\n"
+    "  search [--low TEXT] [--high TEXT] [--count N] [--timeout MS]\n"
+    "                             find the controllers on a shared line by serial number: per position\n"
+    "                             the lowest and highest character (default 00000000 and 99999999),\n"
+    "                             stop after N found (0: all), MS per probe (1..5000, default 300);\n"
+    "                             prints each serial number as found, then \"probes: \" and the count\n"
     "PARAM and INDEX are decimal or 0x-prefixed hexadecimal; data bytes are two-digit hexadecimal.\n"
     "Exit codes: 0 done, 1 usage or settings error, 2 the line or the exchange failed, 3 the device "
     "refused.\n";

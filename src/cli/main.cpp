@@ -3,6 +3,7 @@
 
 #include "cli/cli_commands.h"
 #include "cli/cli_options.h"
+#include "cli/cli_search.h"
 #include "cli/terminal_ui.h"
 #include "core/error.h"
 #include "core/settings_path.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
         const CliOptions o = ParseCliOptions(argc, argv);
         if (!o.configFile.empty()) SetSettingsFilePath(o.configFile);
         if (o.command == "ports") return ListPorts();
+        if (o.command == "search") return RunSearch(o);
         return RunDeviceCommand(o, ui);
     } catch (const UsageError& e) {
         if (e.help) {

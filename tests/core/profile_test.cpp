@@ -203,3 +203,16 @@ TEST(SerialList, RoundTrip) {
     EXPECT_EQ(LoadSerialNumbers(path), (std::vector<std::string>{"12345678", "87654321"}));
     EXPECT_TRUE(LoadSerialNumbers(dir.File("none")).empty());
 }
+
+TEST(SerialList, DamagedListIsRefusedWholeAndLeftAsItIs) {
+    test::TTempFolder dir;
+    const std::string path = dir.File("list.snlst");
+    for (const std::string& bytes : {std::string("12345678\r\nabc,1\r\n"), std::string("123456789\r\n"),
+                                     std::string("1234\0\r\n", 7)}) {
+        test::WriteBytes(path, bytes);
+        EXPECT_THROW(LoadSerialNumbers(path), TError) << bytes;
+        EXPECT_EQ(test::ReadBytes(path), bytes);
+    }
+    test::WriteBytes(path, "1234????\r\n\r\n00000001\r\n");
+    EXPECT_EQ(LoadSerialNumbers(path), (std::vector<std::string>{"1234????", "00000001"}));
+}

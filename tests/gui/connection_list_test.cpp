@@ -172,11 +172,11 @@ TEST_F(Connections, DeleteAsksThenRemovesSelectsTheFirstAndSaves) {
     EXPECT_FALSE(Action("DeleteConnection").Enabled());
 }
 
-TEST_F(Connections, AddAndEditNeedTheSettingsDialog) {
+TEST_F(Connections, AddAndEditRunTheSettingsDialog) {
     WriteProfiles({"А=Opto[1]"});
     Start();
-    EXPECT_FALSE(Action("AddConnection").Enabled());
-    EXPECT_FALSE(Action("EditConnection").Enabled());
+    EXPECT_TRUE(Action("AddConnection").Enabled());
+    EXPECT_TRUE(Action("EditConnection").Enabled());
 }
 
 TEST_F(Connections, AddProposesTheFirstFreeNameWithTheCurrentDefinition) {

@@ -4,7 +4,9 @@
 
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "ccsim/device_model.h"
 #include "ccsim/options.h"
@@ -47,6 +49,7 @@ ccsim::DeviceState InitialState(const ccsim::Options& options) {
     }
     if (options.address) state.identity.netAddress = *options.address;
     if (options.serial) state.identity.serialNumber = *options.serial;
+    if (!options.bus.empty()) state.identity.serialNumber = options.bus.front();
     if (options.archive) ccsim::SeedArchives(state.parameters, *options.archive);
     ccsim::ApplyGsmOptions(options.gsm, state);
     return state;
@@ -80,7 +83,18 @@ int Serve(ccsim::Options options) {
         });
     }
     std::ostream* log = options.verbose ? &std::cerr : nullptr;
-    ccsim::Responder responder(device, std::move(options.faults), log);
+    // A bus: the devices beside the first one, each with its own serial number.
+    std::vector<std::unique_ptr<ccsim::DeviceModel>> busDevices;
+    std::vector<ccsim::DeviceModel*> onLine{&device};
+    for (size_t k = 0; k < options.bus.size(); ++k) {
+        if (k == 0) continue;
+        ccsim::DeviceState state = InitialState(options);
+        state.identity.serialNumber = options.bus[k];
+        busDevices.push_back(std::make_unique<ccsim::DeviceModel>(std::move(state)));
+        busDevices.back()->SetPreCommandStatus(options.preCommandStatus);
+        onLine.push_back(busDevices.back().get());
+    }
+    ccsim::Responder responder(std::move(onLine), std::move(options.faults), log);
     ccsim::Responder* const answering = options.loopback ? nullptr : &responder;
     if (options.tcpPort) {
         ccsim::TcpLineOptions tcpOptions;

@@ -3,13 +3,14 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "ccsim/bus.h"
 #include "ccsim/parse_util.h"
 
 namespace ccsim {
 
 std::string UsageText() {
-    return "usage: ccsim [--state FILE] [--address N] [--serial SSSSSSSS] [--baud N] [--parity] [--link "
-           "PATH]\n"
+    return "usage: ccsim [--state FILE] [--address N] [--serial SSSSSSSS | --bus SSSSSSSS,...] [--baud N]\n"
+           "             [--parity] [--link PATH]\n"
            "             [--tcp PORT] [--echo-line] [--loopback] [--faults LIST] [--precommand-status N]\n"
            "             [--archive full|part|empty] [--gsm-firmware TEXT] [--gsm-modem TEXT]\n"
            "             [--gsm-no-module] [--gsm-no-check-method] [--gsm-refuse-write INDEX[:STATUS]]\n"
@@ -24,6 +25,10 @@ std::string UsageText() {
            "  --address N             network address 0..255 (default: the state file's, else 5)\n"
            "  --serial SSSSSSSS       serial number, 8 characters (default: the state file's, else "
            "12345678)\n"
+           "  --bus SSSSSSSS,...      several devices on the line, one per serial number (all different),\n"
+           "                          each with the factory state and the address of --address; replies of\n"
+           "                          more than one device to the same frame arrive garbled together (the\n"
+           "                          bytes ANDed, as drivers on one line). Not with --state or --serial\n"
            "  --baud N                pace replies at N baud (0: no pacing; default: the client's setting)\n"
            "  --parity                count a parity bit in every character (a pseudo-terminal hides it)\n"
            "  --link PATH             also make PATH a symbolic link to the terminal\n"
@@ -102,6 +107,12 @@ Options ParseOptions(int argc, const char* const* argv) {
                                             "\" is not 8 printable characters without '?'");
             }
             options.serial = ToSerialNumber(serial);
+        } else if (arg == "--bus") {
+            try {
+                options.bus = ParseBusSerials(value());
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument(std::string("--bus: ") + e.what());
+            }
         } else if (arg == "--baud") {
             options.baud = number(4000000);
         } else if (arg == "--parity") {
@@ -153,6 +164,11 @@ Options ParseOptions(int argc, const char* const* argv) {
         } else {
             throw std::invalid_argument("unknown argument \"" + std::string(argv[i]) + "\"");
         }
+    }
+    if (!options.bus.empty()) {
+        // One state file cannot keep several devices' writes apart.
+        if (!options.statePath.empty()) throw std::invalid_argument("--state has no meaning with --bus");
+        if (options.serial) throw std::invalid_argument("--serial has no meaning with --bus");
     }
     if (options.tcpPort) {
         // Line pacing and the terminal's link belong to the pseudo-terminal.

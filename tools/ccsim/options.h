@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ccsim/device_state.h"
 #include "ccsim/faults.h"
@@ -15,6 +16,7 @@ struct Options {
     std::string statePath;
     std::optional<uint8_t> address;      // overrides the state file's
     std::optional<SerialNumber> serial;  // overrides the state file's
+    std::vector<SerialNumber> bus;       // several devices on the line, one per serial number
     std::optional<uint32_t> baud;        // nullopt: the client's line settings; 0: no pacing
     bool parity = false;                 // count a parity bit the pseudo-terminal cannot show
     std::string linkPath;

@@ -22,7 +22,17 @@ void SaveProfileList(const std::string& path, const std::vector<std::string>& pr
 // The profile of the list whose name (the text before "=") is name; empty when there is none.
 std::string FindProfile(const std::vector<std::string>& profiles, const std::string& name);
 
+// A serial-number list (sn_save.cfg, LIST_SN/*.snlst): a missing file is an empty list. A line that is not
+// a serial number or mask (at most 8 digits, Latin capitals or '?') raises TError naming the file and the
+// line; so does a damaged file. Empty lines are skipped.
 std::vector<std::string> LoadSerialNumbers(const std::string& path);
+// The folder of the settings file (the program folder unless --config says otherwise) holds sn_save.cfg
+// and the folder of the saved lists.
+std::string SerialSaveFilePath();
+std::string SerialListFolder();
+inline constexpr const char* kSerialListFolderName = "LIST_SN";
+inline constexpr const char* kSerialListExtension = "snlst";
+
 void SaveSerialNumbers(const std::string& path, const std::vector<std::string>& serialNumbers);
 
 }  // namespace tsk

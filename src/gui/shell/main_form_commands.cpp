@@ -12,6 +12,7 @@
 #include "core/protocol/show_warning.h"
 #include "core/protocol/wait_guard.h"
 #include "core/text/cp1251.h"
+#include "gui/connection/edit_profile.h"
 #include "gui/pages/frame_base.h"
 #include "gui/shell/action_list.h"
 #include "gui/shell/exchange_statistics.h"
@@ -123,8 +124,9 @@ void TMainForm::BindActions() {
     a.SetHandler(QStringLiteral("DeleteConnection"), [this](TAction& action) {
         if (!DeleteConnectionExecute()) action.SetResult(-1);
     });
-    // Adding and editing need the connection settings dialog.
-    SetProfileDialog(nullptr);
+    SetProfileDialog([this](const QString& title, const std::string& profile) {
+        return EditProfile(this, title, profile);
+    });
 }
 
 int TMainForm::RunPageOperation(const std::function<void()>& procedure) {

@@ -1,0 +1,103 @@
+#include "gui/connection/edit_profile.h"
+
+#include <QStringList>
+#include <memory>
+
+#include "core/connection/com_names.h"
+#include "core/connection/port_types.h"
+#include "core/error.h"
+#include "core/protocol/profile.h"
+#include "core/protocol/profile_list.h"
+#include "core/user_interface.h"
+#include "gui/connection/config_dlg.h"
+#include "gui/connection/opto_face.h"
+#include "gui/connection/plc_modem_face.h"
+#include "gui/connection/rs232_face.h"
+#include "gui/connection/rs485_face.h"
+#include "gui/connection/xport_face.h"
+
+namespace tsk::gui {
+namespace {
+
+// The profile as far as it parses: when its port cannot be built, the name and the addressing part still
+// count (read by parsing them in front of a type that needs no parameters).
+ParsedProfile ParseForEditing(const std::string& profileText, bool& keepType) {
+    keepType = false;
+    try {
+        return ParseProfile(profileText);
+    } catch (const TUnsupportedPortType&) {
+        keepType = true;  // well formed, for a transport this build does not carry
+    } catch (const TError&) {
+    }
+    ParsedProfile partial;
+    const size_t eq = profileText.find('=');
+    const std::string name = eq == std::string::npos ? std::string() : profileText.substr(0, eq);
+    const std::string rest = eq == std::string::npos ? profileText : profileText.substr(eq + 1);
+    const PortTypeEntry* type = MatchPortType(rest);
+    const std::string afterType = type ? rest.substr(std::string(type->name).size()) : std::string();
+    const size_t paren = afterType.find('(');
+    try {
+        partial = ParseProfile(name + "=RS232" + afterType.substr(0, paren));
+    } catch (const TError&) {
+        partial.fields = ProfileFields{};
+        partial.fields.name = name;
+        keepType = false;
+    }
+    if (keepType) {
+        partial.typeName = type->name;
+        const size_t close = afterType.find(')', paren);
+        if (paren != std::string::npos && close != std::string::npos)
+            partial.params = afterType.substr(paren + 1, close - paren - 1);
+    }
+    partial.port = std::make_unique<TUnknownPort>();
+    return partial;
+}
+
+bool HasEditor(PortKind kind) {
+    switch (kind) {
+        case PortKind::Opto:
+        case PortKind::RS232:
+        case PortKind::RS485:
+        case PortKind::PLCModem:
+        case PortKind::XPort: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+std::string EditProfile(QWidget* parent, const QString& title, const std::string& profileText,
+                        const TConfigDlgRunner& run) {
+    bool keepType = false;
+    ParsedProfile profile = ParseForEditing(profileText, keepType);
+    TConfigDlg dialog(parent);
+    try {
+        QStringList serials;
+        for (const auto& serial : LoadSerialNumbers(SerialSaveFilePath()))
+            serials << QString::fromStdString(serial);
+        dialog.SetSerialChoices(serials);
+    } catch (const TError& e) {
+        UserInterface().ShowWarning(e.what());  // the dialog opens without the choices; the file stays
+    }
+    QStringList ports;
+    for (const auto& name : EnumerateComPortNames()) ports << QString::fromStdString(name);
+    const TPort& port = *profile.port;
+    dialog.AddFace(new TOptoFace(port, ports));
+    dialog.AddFace(new TRS232Face(port, ports));
+    dialog.AddFace(new TRS485Face(port, ports));
+    dialog.AddFace(new TPLCModemFace(port, ports));
+    dialog.AddFace(new TXPortFace(port, ports));
+    // Types without an editor here keep their type and parameters; only the common part can change.
+    if (keepType || (port.Kind() != PortKind::Unknown && !HasEditor(port.Kind()))) {
+        dialog.AddKeptType(profile.typeName, profile.params);
+    }
+    profile.port.reset();
+    dialog.setWindowTitle(title);
+    const ProfileFields& f = profile.fields;
+    dialog.ShowSettings(f.name, f.address, f.extended, f.serialNumber, f.repeats);
+    const int result = run ? run(dialog) : dialog.exec();
+    if (result != QDialog::Accepted) return {};
+    return dialog.BuildProfileLine();
+}
+
+}  // namespace tsk::gui
