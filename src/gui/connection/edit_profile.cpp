@@ -67,7 +67,7 @@ bool HasEditor(PortKind kind) {
 }  // namespace
 
 std::string EditProfile(QWidget* parent, const QString& title, const std::string& profileText,
-                        const TConfigDlgRunner& run) {
+                        const TConfigDlgRunner& run, const TSerialSearch& search) {
     bool keepType = false;
     ParsedProfile profile = ParseForEditing(profileText, keepType);
     TConfigDlg dialog(parent);
@@ -92,6 +92,7 @@ std::string EditProfile(QWidget* parent, const QString& title, const std::string
         dialog.AddKeptType(profile.typeName, profile.params);
     }
     profile.port.reset();
+    dialog.SetSearch(search);
     dialog.setWindowTitle(title);
     const ProfileFields& f = profile.fields;
     dialog.ShowSettings(f.name, f.address, f.extended, f.serialNumber, f.repeats);

@@ -14,6 +14,7 @@
 #include "core/text/cp1251.h"
 #include "gui/connection/edit_profile.h"
 #include "gui/pages/frame_base.h"
+#include "gui/protocol/dialogfindcc.h"
 #include "gui/shell/action_list.h"
 #include "gui/shell/exchange_statistics.h"
 #include "gui/shell/main_form.h"
@@ -125,7 +126,9 @@ void TMainForm::BindActions() {
         if (!DeleteConnectionExecute()) action.SetResult(-1);
     });
     SetProfileDialog([this](const QString& title, const std::string& profile) {
-        return EditProfile(this, title, profile);
+        return EditProfile(this, title, profile, {}, [this](const std::string& line) {
+            return RunFindCC(this, line, [this] { Device().Disconnect(); });
+        });
     });
 }
 
