@@ -1,7 +1,8 @@
 // ./run bench: (a) the engine in memory, (b) exchanges over a pseudo-terminal at 9600 baud against the
 // simulator, measured against the floor the line itself sets, (c) CPU of the client while it waits,
 // (d) TCP on loopback, (e) whole page reads over a pseudo-terminal against their floor, (f) the GSM page's
-// read and write against their floor.
+// read and write against their floor, (g) the controller search's probes on simulated buses and the time
+// of a probe a device answers.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -23,6 +24,7 @@
 
 #include "alloc_counter.h"
 #include "bench_sim.h"
+#include "bus_search.h"
 #include "core/connection/com_variants.h"
 #include "core/connection/xport.h"
 #include "core/connection/serial_settings.h"
@@ -229,7 +231,7 @@ void BenchTcp(const std::string& bin) {
 int main(int argc, char** argv) {
     const std::string bin = argc > 1 ? argv[1] : ExecutableFolder();
     // An optional second argument names the sections to run, e.g. "ef"; all by default.
-    const std::string only = argc > 2 ? argv[2] : "abcdef";
+    const std::string only = argc > 2 ? argv[2] : "abcdefg";
     const auto wanted = [&](char section) { return only.find(section) != std::string::npos; };
     try {
         if (wanted('a')) BenchEngine();
@@ -238,6 +240,7 @@ int main(int argc, char** argv) {
         if (wanted('d')) BenchTcp(bin);
         if (wanted('e')) BenchPageReads(bin);
         if (wanted('f')) BenchGsmPage(bin);
+        if (wanted('g')) BenchBusSearch(bin);
     } catch (const TError& e) {
         std::fprintf(stderr, "bench failed: %s\n", e.what());
         return 1;

@@ -61,6 +61,17 @@ cli --connection 'Контроллер TCP' --controller --trace write 0x30 0 12
 cli --connection 'Контроллер TCP' --controller read 0x30 0
 
 echo
+echo "-- the controller search: five devices on one RS-485 line (COM8, 9600 baud). Replies of several devices"
+echo "   to one probe arrive garbled together; a position is refined only where they collided"
+"$BIN/ccsim" --link "$DEMO/ttyBUS" --bus 12345678,12399999,34567890,50000001,50000002 \
+    >"$DEMO/ccsim-bus.out" 2>"$DEMO/ccsim-bus.log" &
+SIM_BUS=$!
+trap 'kill $SIM $SIM_TCP $SIM_BUS 2>/dev/null; wait $SIM $SIM_TCP $SIM_BUS 2>/dev/null || true' EXIT
+first_line "$DEMO/ccsim-bus.out" >/dev/null
+printf '[ports]\r\nCOM7=%s\r\nCOM8=%s\r\n' "$LINK" "$DEMO/ttyBUS" >"$CFG"
+cli --profile 'Шина=RS485[0,0,????????,0](8,9600,,,,100)' search --timeout 100
+cli --profile 'Шина=RS485[0,0,????????,0](8,9600,,,,100)' search --low 5 --high 5 --count 1
+echo
 echo "-- the desktop program: a macro run in batch mode (no window) against the simulator on COM7"
 # Macros, like connection.cfg, are CP1251 text with CR LF line ends.
 printf 'Контроллер COM7=RS232[5](7)\r\n' | iconv -f UTF-8 -t CP1251 >"$DEMO/connection.cfg"
