@@ -93,6 +93,8 @@ TEST_F(ConfigDlg, EveryProfileKindOpensOnItsEditorAndComesBackUnchanged) {
         // No editor for these: type and parameters stay, the common part still edits.
         {"Шина=MBUS[3,0,,0](3)", QStringLiteral("MBUS")},
         {"Петля=CL(7,2400)", QStringLiteral("CL")},
+        {"Дозвон=Модем[1,0,,0](P1234567,3)", QStringLiteral("Модем")},
+        {"CLOU_1=CLOU(33,19200,even,,,500)", QStringLiteral("CLOU")},
         // A port that is not present keeps its number.
         {"Нет порта=RS232(12)", QStringLiteral("RS232")},
     };
@@ -161,6 +163,15 @@ TEST_F(ConfigDlg, EditorsComposeTheirChangedFields) {
     EXPECT_EQ(
         Edit("Opto[0,0,,1](3)", [](TConfigDlg& d) { Find<QCheckBox>(&d, "cbProtocol")->setChecked(false); }),
         "Opto(3)");
+    // The bench: the seat is free text; no flow control, no byte interval.
+    EXPECT_EQ(Edit("CLOU_1=CLOU(3)",
+                   [](TConfigDlg& d) {
+                       EXPECT_TRUE(OnTab<QComboBox>(d, "cbHandshake")->isHidden());
+                       EXPECT_TRUE(OnTab<QLineEdit>(d, "eTimeInterval")->isHidden());
+                       EXPECT_FALSE(OnTab<QLineEdit>(d, "eTimeout")->isHidden());
+                       OnTab<QComboBox>(d, "cbNumPort")->setEditText(QStringLiteral("COM40"));
+                   }),
+              "CLOU_1=CLOU(40)");
     // The kept type's common part.
     EXPECT_EQ(Edit("Шина=MBUS(3)", [](TConfigDlg& d) { Find<QLineEdit>(&d, "eNetAdr")->setText("9"); }),
               "Шина=MBUS[9,0,,0](3)");

@@ -8,7 +8,6 @@
 #include <QRegularExpressionValidator>
 #include <algorithm>
 
-#include "core/connection/com.h"
 #include "core/error.h"
 
 namespace tsk::gui {
@@ -45,7 +44,7 @@ int FieldInteger(const QString& field, const QString& text) {
     return value;
 }
 
-TComFace::TComFace(PortKind kind, const SerialSettings& defaults, const TPort& port,
+TComFace::TComFace(const SerialSettings& defaults, const SerialSettings* profileSettings,
                    const QStringList& portNames, QWidget* parent)
     : TPortFace(parent),
       cbNumPort_(List("cbNumPort", portNames, this)),
@@ -81,11 +80,9 @@ TComFace::TComFace(PortKind kind, const SerialSettings& defaults, const TPort& p
     grid_->setRowStretch(grid_->rowCount(), 1);
     ShowTimeFields(false, false);
 
-    if (port.Kind() == kind) {
-        if (const auto* com = dynamic_cast<const TCom*>(&port)) {
-            settings_ = com->Settings();
-            active_ = true;
-        }
+    if (profileSettings) {
+        settings_ = *profileSettings;
+        active_ = true;
     }
     ShowSettings();
 }

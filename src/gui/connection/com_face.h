@@ -4,7 +4,6 @@
 #include <QHash>
 #include <QStringList>
 
-#include "core/connection/port.h"
 #include "core/connection/serial_settings.h"
 #include "gui/connection/port_face.h"
 
@@ -19,10 +18,10 @@ namespace tsk::gui {
 class TComFace : public TPortFace {
     Q_OBJECT
    public:
-    // Shows port's settings when it is of this editor's kind (the editor is then active), else defaults.
-    // portNames: the "COM"n entries present.
-    TComFace(PortKind kind, const SerialSettings& defaults, const TPort& port, const QStringList& portNames,
-             QWidget* parent = nullptr);
+    // Shows the profile's settings when they are of this editor's kind (the editor is then active), else
+    // the defaults. portNames: the "COM"n entries present.
+    TComFace(const SerialSettings& defaults, const SerialSettings* profileSettings,
+             const QStringList& portNames, QWidget* parent = nullptr);
 
     std::string ParamText() const override;
     void Collect() override;

@@ -2,13 +2,18 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 
+#include "core/connection/com.h"
 #include "core/connection/com_names.h"
+#include "core/connection/com_variants.h"
 #include "core/connection/port_types.h"
+#include "core/connection/xport.h"
 #include "core/error.h"
 #include "core/protocol/profile.h"
 #include "core/protocol/profile_list.h"
 #include "core/user_interface.h"
+#include "gui/connection/clou_socket_face.h"
 #include "gui/connection/config_dlg.h"
 #include "gui/connection/opto_face.h"
 #include "gui/connection/plc_modem_face.h"
@@ -59,7 +64,8 @@ bool HasEditor(PortKind kind) {
         case PortKind::RS232:
         case PortKind::RS485:
         case PortKind::PLCModem:
-        case PortKind::XPort: return true;
+        case PortKind::XPort:
+        case PortKind::Clou: return true;
         default: return false;
     }
 }
@@ -81,14 +87,34 @@ std::string EditProfile(QWidget* parent, const QString& title, const std::string
     }
     QStringList ports;
     for (const auto& name : EnumerateComPortNames()) ports << QString::fromStdString(name);
+    // What the editor of the profile's own kind shows.
     const TPort& port = *profile.port;
-    dialog.AddFace(new TOptoFace(port, ports));
-    dialog.AddFace(new TRS232Face(port, ports));
-    dialog.AddFace(new TRS485Face(port, ports));
-    dialog.AddFace(new TPLCModemFace(port, ports));
-    dialog.AddFace(new TXPortFace(port, ports));
+    PortKind kind = port.Kind();
+    std::optional<SerialSettings> serial;
+    std::optional<TcpSettings> tcp;
+    if (const auto* xport = dynamic_cast<const TXPort*>(&port)) {
+        tcp = xport->Tcp();
+    } else if (const auto* com = dynamic_cast<const TCom*>(&port)) {
+        serial = com->Settings();
+    } else if (keepType && MatchPortType(profile.typeName)->kind == PortKind::Clou) {
+        // The bench's parameters are a serial line's; its editor shows them whether or not this build
+        // opens bench ports.
+        try {
+            serial = ParseSerialSettings(profile.params, TRS232::Defaults());
+            kind = PortKind::Clou;
+            keepType = false;
+        } catch (const TError&) {
+        }
+    }
+    const auto settingsOf = [&](PortKind k) { return kind == k && serial ? &*serial : nullptr; };
+    dialog.AddFace(new TOptoFace(settingsOf(PortKind::Opto), ports));
+    dialog.AddFace(new TRS232Face(settingsOf(PortKind::RS232), ports));
+    dialog.AddFace(new TRS485Face(settingsOf(PortKind::RS485), ports));
+    dialog.AddFace(new TPLCModemFace(settingsOf(PortKind::PLCModem), ports));
+    dialog.AddFace(new TXPortFace(tcp ? &*tcp : nullptr));
+    dialog.AddFace(new TClouSocketFace(settingsOf(PortKind::Clou), ports));
     // Types without an editor here keep their type and parameters; only the common part can change.
-    if (keepType || (port.Kind() != PortKind::Unknown && !HasEditor(port.Kind()))) {
+    if (keepType || (kind != PortKind::Unknown && !HasEditor(kind))) {
         dialog.AddKeptType(profile.typeName, profile.params);
     }
     profile.port.reset();

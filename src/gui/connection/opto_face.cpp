@@ -7,8 +7,8 @@
 
 namespace tsk::gui {
 
-TOptoFace::TOptoFace(const TPort& port, const QStringList& portNames, QWidget* parent)
-    : TComFace(PortKind::Opto, TOpto::Defaults(), port, portNames, parent) {
+TOptoFace::TOptoFace(const SerialSettings* profileSettings, const QStringList& portNames, QWidget* parent)
+    : TComFace(TOpto::Defaults(), profileSettings, portNames, parent) {
     // The optical probe's line settings are fixed.
     for (QWidget* fixed : std::initializer_list<QWidget*>{cbBaudrate_, cbParity_, cbNumStop_, cbHandshake_})
         fixed->setEnabled(false);

@@ -7,7 +7,7 @@ namespace tsk::gui {
 class TOptoFace : public TComFace {
     Q_OBJECT
    public:
-    TOptoFace(const TPort& port, const QStringList& portNames, QWidget* parent = nullptr);
+    TOptoFace(const SerialSettings* profileSettings, const QStringList& portNames, QWidget* parent = nullptr);
     QString Caption() const override { return QStringLiteral("Опто"); }
     std::string TypeName() const override { return "Opto"; }
 };

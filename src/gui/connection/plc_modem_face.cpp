@@ -7,8 +7,9 @@
 
 namespace tsk::gui {
 
-TPLCModemFace::TPLCModemFace(const TPort& port, const QStringList& portNames, QWidget* parent)
-    : TComFace(PortKind::PLCModem, TPLCModem::Defaults(), port, portNames, parent) {
+TPLCModemFace::TPLCModemFace(const SerialSettings* profileSettings, const QStringList& portNames,
+                             QWidget* parent)
+    : TComFace(TPLCModem::Defaults(), profileSettings, portNames, parent) {
     ShowTimeFields(true, true);
 }
 

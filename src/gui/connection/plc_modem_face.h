@@ -7,7 +7,8 @@ namespace tsk::gui {
 class TPLCModemFace : public TComFace {
     Q_OBJECT
    public:
-    TPLCModemFace(const TPort& port, const QStringList& portNames, QWidget* parent = nullptr);
+    TPLCModemFace(const SerialSettings* profileSettings, const QStringList& portNames,
+                  QWidget* parent = nullptr);
     QString Caption() const override { return QStringLiteral("PLCМодем"); }
     std::string TypeName() const override { return "PLCModem"; }
 };

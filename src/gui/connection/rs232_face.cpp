@@ -7,8 +7,8 @@
 
 namespace tsk::gui {
 
-TRS232Face::TRS232Face(const TPort& port, const QStringList& portNames, QWidget* parent)
-    : TComFace(PortKind::RS232, TRS232::Defaults(), port, portNames, parent) {
+TRS232Face::TRS232Face(const SerialSettings* profileSettings, const QStringList& portNames, QWidget* parent)
+    : TComFace(TRS232::Defaults(), profileSettings, portNames, parent) {
     ShowTimeFields(true, true);
 }
 

@@ -7,7 +7,8 @@ namespace tsk::gui {
 class TRS232Face : public TComFace {
     Q_OBJECT
    public:
-    TRS232Face(const TPort& port, const QStringList& portNames, QWidget* parent = nullptr);
+    TRS232Face(const SerialSettings* profileSettings, const QStringList& portNames,
+               QWidget* parent = nullptr);
     QString Caption() const override { return QStringLiteral("RS232"); }
     std::string TypeName() const override { return "RS232"; }
 };

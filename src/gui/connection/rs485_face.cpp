@@ -7,8 +7,8 @@
 
 namespace tsk::gui {
 
-TRS485Face::TRS485Face(const TPort& port, const QStringList& portNames, QWidget* parent)
-    : TComFace(PortKind::RS485, TRS485::Defaults(), port, portNames, parent) {
+TRS485Face::TRS485Face(const SerialSettings* profileSettings, const QStringList& portNames, QWidget* parent)
+    : TComFace(TRS485::Defaults(), profileSettings, portNames, parent) {
     ShowTimeFields(true, true);
     ShowRow(cbEchoPresent_, false);
 }

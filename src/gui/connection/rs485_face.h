@@ -7,7 +7,8 @@ namespace tsk::gui {
 class TRS485Face : public TComFace {
     Q_OBJECT
    public:
-    TRS485Face(const TPort& port, const QStringList& portNames, QWidget* parent = nullptr);
+    TRS485Face(const SerialSettings* profileSettings, const QStringList& portNames,
+               QWidget* parent = nullptr);
     QString Caption() const override { return QStringLiteral("RS485"); }
     std::string TypeName() const override { return "RS485"; }
 };

@@ -31,8 +31,8 @@ constexpr TField kFields[TXPortFace::kFieldCount] = {
 
 }  // namespace
 
-TXPortFace::TXPortFace(const TPort& port, const QStringList& portNames, QWidget* parent)
-    : TComFace(PortKind::XPort, TRS232::Defaults(), port, portNames, parent) {
+TXPortFace::TXPortFace(const TcpSettings* tcp, QWidget* parent)
+    : TComFace(TRS232::Defaults(), nullptr, {}, parent) {
     for (QWidget* serial :
          std::initializer_list<QWidget*>{cbNumPort_, cbBaudrate_, cbParity_, cbNumStop_, cbHandshake_,
                                          eTimeout_, eTimeInterval_, cbEchoPresent_}) {
@@ -40,12 +40,11 @@ TXPortFace::TXPortFace(const TPort& port, const QStringList& portNames, QWidget*
     }
     std::array<QString, kFieldCount> shown;
     for (size_t i = 0; i < kFieldCount; ++i) shown[i] = QString::fromUtf8(kFields[i].initial);
-    if (const auto* xport = dynamic_cast<const TXPort*>(&port)) {
-        const TcpSettings& tcp = xport->Tcp();
-        shown = {QString::fromStdString(tcp.host),    QString::fromStdString(tcp.portText),
-                 QString::number(tcp.answerTimeout),  QString::number(tcp.byteInterval),
-                 QString::number(tcp.connectTimeout), QString::number(tcp.postConnectDelay),
-                 QString::number(tcp.preWriteDelay)};
+    if (tcp) {
+        shown = {QString::fromStdString(tcp->host),    QString::fromStdString(tcp->portText),
+                 QString::number(tcp->answerTimeout),  QString::number(tcp->byteInterval),
+                 QString::number(tcp->connectTimeout), QString::number(tcp->postConnectDelay),
+                 QString::number(tcp->preWriteDelay)};
         active_ = true;
     }
     QGridLayout* grid = Grid();

@@ -2,6 +2,7 @@
 // The serial-to-Ethernet converter's editor: seven texts in place of the serial line's controls.
 #include <array>
 
+#include "core/connection/xport.h"
 #include "gui/connection/com_face.h"
 
 namespace tsk::gui {
@@ -9,7 +10,8 @@ namespace tsk::gui {
 class TXPortFace : public TComFace {
     Q_OBJECT
    public:
-    TXPortFace(const TPort& port, const QStringList& portNames, QWidget* parent = nullptr);
+    // tcp: the profile's settings when it is a converter profile.
+    TXPortFace(const TcpSettings* tcp, QWidget* parent = nullptr);
     QString Caption() const override { return QStringLiteral("TCP/IP"); }
     std::string TypeName() const override { return "XPort"; }
     // All seven fields, even when empty: host, port, answer timeout, byte interval, connect timeout,
