@@ -131,6 +131,7 @@ void TFindCC::SearchClick() {
     lbFound_->clear();
     gbFound_->setTitle(QString::fromUtf8(kFoundTitle));
     btFind_->setEnabled(false);
+    searching_ = true;
 
     TConnection connection;
     TControllerSearch search(connection);
@@ -166,6 +167,7 @@ void TFindCC::SearchClick() {
         UserInterface().ShowMessage(kTitle, std::string(kBusyText) + "\n" + e.what());
     }
     btFind_->setEnabled(true);
+    searching_ = false;
     if (completed) {
         pbSearch_->setValue(pbSearch_->maximum());
         UserInterface().ShowMessage(kTitle, "Поиск завершен");
@@ -200,6 +202,7 @@ void TFindCC::StoreSettings() {
 }
 
 void TFindCC::done(int result) {
+    if (searching_) return;
     StoreSettings();
     QDialog::done(result);
 }

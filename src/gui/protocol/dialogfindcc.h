@@ -36,6 +36,7 @@ class TFindCC : public QDialog {
     void ShowCount(size_t count);
 
     std::string profile_;
+    bool searching_ = false;  // the dialog stays until the search has ended (the wait window cancels it)
     std::function<void()> closeDeviceLine_;
     QLineEdit* eLoSN_;
     QLineEdit* eHiSN_;
