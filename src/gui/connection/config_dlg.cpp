@@ -263,14 +263,19 @@ void TConfigDlg::LoadClick() {
     const QString file = QFileDialog::getOpenFileName(
         this, QString(), folder, QStringLiteral("Файлы с заводскими номерами (*.snlst)"));
     if (file.isEmpty() || !QFileInfo::exists(file)) return;
+    LoadSerialList(file);
+}
+
+bool TConfigDlg::LoadSerialList(const QString& file) {
     try {
         const std::vector<std::string> serials = LoadSerialNumbers(file.toStdString());
         QStringList list;
         for (const auto& serial : serials) list << QString::fromStdString(serial);
         SetSerialChoices(list);
+        return true;
     } catch (const TError& e) {
-        // The entries shown stay as they were.
         UserInterface().ShowWarning(e.what());
+        return false;
     }
 }
 

@@ -39,6 +39,9 @@ class TConfigDlg : public QDialog {
     // The profile line of the controls (collected from the selected editor); empty when the selected tab
     // holds no editor. Raises TError when a field holds what no profile can carry.
     std::string BuildProfileLine();
+    // "Загрузить" once a file is chosen: its serial numbers become the choices; a damaged list is told
+    // and the choices stay as they were. False then.
+    bool LoadSerialList(const QString& file);
 
     void accept() override;
 

@@ -181,6 +181,10 @@ void TFindCC::SaveClick() {
                                                 QStringLiteral("Файлы с заводскими номерами (*.snlst)"));
     if (file.isEmpty()) return;
     if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".") + QLatin1String(kSerialListExtension);
+    SaveList(file);
+}
+
+void TFindCC::SaveList(const QString& file) {
     try {
         SaveSerialNumbers(file.toStdString(), Found());
     } catch (const TError& e) {

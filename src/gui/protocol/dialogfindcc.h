@@ -28,6 +28,8 @@ class TFindCC : public QDialog {
     void SearchClick();
     // "Сохранить": writes the found list to a file the user picks under LIST_SN.
     void SaveClick();
+    // The found list into file, one serial number a line (CP1251, replaced atomically); errors are told.
+    void SaveList(const QString& file);
 
     void done(int result) override;
 
