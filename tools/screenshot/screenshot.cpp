@@ -25,9 +25,10 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tsk550-screenshot FILE.png [TAB]\n"
+    "usage: tsk550-screenshot [--size WIDTHxHEIGHT] FILE.png [TAB]\n"
     "\n"
-    "Saves a picture of the main window, connected to the simulator (ccsim beside this program), showing the\n"
+    "Saves a picture of the main window, connected to the simulator (ccsim beside this program), showing "
+    "the\n"
     "tab of that caption (the first one by default) after a read.\n";
 
 // The simulator's line, and what a service engineer's list usually holds besides it.
@@ -70,6 +71,18 @@ void ReadCurrentPage(tsk::gui::TMainForm& form) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    QSize size;
+    if (argc >= 3 && std::string(argv[1]) == "--size") {
+        const QStringList parts = QString::fromLatin1(argv[2]).split(QLatin1Char('x'));
+        if (parts.size() == 2) size = QSize(parts[0].toInt(), parts[1].toInt());
+        if (!size.isValid() || size.isEmpty()) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 2 || argc > 3 || argv[1][0] == '-') {
         std::fputs(kUsage, argc == 2 && std::string(argv[1]) == "--help" ? stdout : stderr);
         return argc == 2 && std::string(argv[1]) == "--help" ? 0 : 2;
@@ -100,6 +113,7 @@ int main(int argc, char** argv) {
                 form.Actions().ExecuteByName(QStringLiteral("SelectPage"), QString::fromLocal8Bit(argv[2]));
             }
             form.ShowAsStored();
+            if (size.isValid()) form.resize(size);
             for (int i = 0; i < 200 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i) {
                 ProcessEventsFor(10);
             }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/error.h"
+#include "gui/controller_pages/frame_gsm_modul.h"
 #include "gui/controller_pages/frame_quvra_arhiv_correct.h"
 #include "gui/controller_pages/frame_quvra_arhiv_state.h"
 #include "gui/controller_pages/frame_quvra_config.h"
@@ -20,10 +21,11 @@ constexpr const char* kUnsupported[] = {"SyncTime",    "SetTime",       "ClearCo
 
 constexpr int kArchiveStatePage = 9;
 constexpr int kArchiveCorrectPage = 10;
+constexpr int kGsmPage = 20;
 constexpr int kConfigPage = 21;
 
-// The GSM module page (type 20, "GSM-модем") comes first once it is built.
 constexpr TPageRecord kPages[] = {
+    {kGsmPage, "GSM-модем"},
     {kArchiveStatePage, "Архив 2"},
     {kArchiveCorrectPage, "Архив 3"},
     {kConfigPage, "Конфигурация"},
@@ -45,6 +47,7 @@ TFrameBase* CreateFrame(int type, TActionList& actions, TDevice& device, QWidget
     switch (type) {
         case kArchiveStatePage: return new TFrameQuvraArhivState(actions, device, owner);
         case kArchiveCorrectPage: return new TFrameQuvraArhivCorrect(actions, device, owner);
+        case kGsmPage: return new TFrameSetGSM(actions, device, owner);
         case kConfigPage: return new TFrameConfigQUVRA(actions, device, owner);
         default: throw TError("Ошибка создания Frame " + std::to_string(type));
     }
