@@ -20,7 +20,8 @@ std::string TGsmMonitorLog::Line(const tsk::TGsmMonitorView& view) {
                        "; Тестовая передача: " + view.testCode + " " + view.testText +
                        "; Текущий профиль: " + view.profileNumber;
     if (!view.profileName.empty()) line += " " + view.profileName;
-    if (!view.syncCode.empty()) line += "; Синхронизация времени: " + view.syncCode + " " + view.syncText;
+    // A module that never synchronised has nothing to say about it.
+    if (!view.syncCode.empty() && view.syncCode != "0000") line += "; Синхронизация времени: " + view.syncCode + " " + view.syncText;
     return line;
 }
 

@@ -40,6 +40,7 @@ const QString kAnyGroup;
 
 const char* const kLowProperty = "gsmLow";
 const char* const kHighProperty = "gsmHigh";
+const char* const kBeforeProperty = "gsmBefore";
 
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
@@ -188,14 +189,20 @@ QLineEdit* TGsmSettingsEditor::NumberEdit(const QString& group, const QString& c
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*")), edit));
     }
     Name(group, caption, edit);
-    // A number beyond what the controller's field holds is not stored: the user is told on leaving the edit
-    // and the edit shows the stored value again.
+    // A number beyond what the controller's field holds is not kept: the user is told on leaving the edit,
+    // and the edit (and the image) go back to the value it last held.
+    edit->setProperty(kBeforeProperty, edit->text());
+    connect(edit, &QLineEdit::textChanged, this, [this, edit](const QString& text) {
+        if (Loading()) edit->setProperty(kBeforeProperty, text);
+    });
     connect(edit, &QLineEdit::editingFinished, this, [this, edit] {
-        if (Loading() || !OutOfRange(edit)) return;
+        if (Loading()) return;
+        if (!OutOfRange(edit)) {
+            edit->setProperty(kBeforeProperty, edit->text());
+            return;
+        }
         const QString message = RangeMessage(edit);
-        ++loading_;
-        ShowSlot();
-        --loading_;
+        edit->setText(edit->property(kBeforeProperty).toString());
         tsk::UserInterface().ShowWarning(S(message));
     });
     return edit;
@@ -593,6 +600,8 @@ void TGsmSettingsEditor::ShowProtocolAddresses() {
         // Rewriting an edit the user is typing in would move the cursor: only a different text is set.
         if (edit->text() != text) edit->setText(text);
     };
+    // A controller without the protocol addresses has nothing to keep in them.
+    for (QLineEdit* edit : {eGss_, ePhysical_, eLogical_}) edit->setEnabled(present);
     show(eGss_, image_.addresses.gss);
     show(ePhysical_, image_.addresses.dlmsPhysical);
     show(eLogical_, image_.addresses.dlmsLogical);
@@ -845,15 +854,20 @@ void TGsmSettingsEditor::ClickControl(const QString& command) {
     }
     if (equals < 0) throw TError("Для '" + S(path) + "' не задано значение");
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        QString text = value.left(edit->maxLength());
+        // A macro's text is not cut silently as a keyboard's is: the field would not hold what the macro says.
+        if (value.size() > edit->maxLength()) {
+            throw TError("Текст для '" + S(path) + "' длиннее " + std::to_string(edit->maxLength()) + " символов");
+        }
+        QString text = value;
         int at = 0;
         if (edit->validator() && edit->validator()->validate(text, at) == QValidator::Invalid) {
             throw TError("Неправильное значение для '" + S(path) + "': " + S(value));
         }
+        const QString before = edit->text();
         edit->setText(text);
         if (OutOfRange(edit)) {
             const QString message = RangeMessage(edit);
-            ShowSlot();
+            edit->setText(before);
             throw TError(S(message));
         }
         return;

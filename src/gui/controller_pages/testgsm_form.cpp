@@ -159,6 +159,7 @@ TTestGSMForm::TTestGSMForm(QWidget* parent) : QDialog(parent) {
     layout->addLayout(rows);
     layout->addLayout(bottom);
     layout->addWidget(info);
+    adjustSize();
 }
 
 QLabel* TTestGSMForm::Indicator(const QString& name) const { return findChild<QLabel*>(name); }
@@ -242,11 +243,6 @@ bool TTestGSMForm::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TTestGSMForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (normalHeight_ == 0) normalHeight_ = height();
 }
 
 // Closing the window by its frame or Escape ends the monitor as "Ввод" does; the monitor destroys it.

@@ -65,7 +65,6 @@ class TTestGSMForm : public QDialog {
 
    protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
