@@ -100,6 +100,27 @@ for f in report*.pdf; do
     fi
 done
 
+echo
+echo "-- the GSM page in batch mode: read the module's settings, change recipient 1, write them, start a test"
+echo "   transmission to that recipient; the modem monitor prints each change of the module's state"
+# recipient N's address as the simulator's state file holds it (parameter 0x45, index 2N)
+recipient() {
+    local hex
+    hex=$(sed -n "s/^controller 69 $(($1 * 2)) = //p" "$DEMO/ccsim-state.txt" | sed 's/\([0-9A-F][0-9A-F]\) */\\x\1/g; s/\\x00//g')
+    printf '%b' "$hex" | iconv -f CP1251 -t UTF-8
+}
+printf '%s\r\n' \
+    '// the GSM module: a new address for recipient 1, written, then a test transmission to it' \
+    'SelectPage(GSM-модем)' 'Read' \
+    'SelectTab(Профиль 1)' 'ClickButton(Изменить)' 'ClickButton(Адрес получателя=+79031234567)' 'ClickButton(Ввод)' \
+    'Write' \
+    'ClickButton(Тестовая передача)' | iconv -f UTF-8 -t CP1251 >"$DEMO/gsm.kzm"
+echo "recipient 1 in the module before: '$(recipient 1)'"
+echo "\$ tsk550 --config $CFG --batch gsm.kzm"
+echo "$(iconv -f CP1251 -t UTF-8 "$DEMO/gsm.kzm" | tr -d '\r' | sed 's/^/    /')"
+"$BIN/tsk550" --config "$CFG" --batch gsm.kzm && echo "(exit code 0: the macro ran to its end)" || echo "(exit code $?)"
+echo "recipient 1 in the module after: '$(recipient 1)'"
+
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
     echo
     echo "-- the window, connected to the simulator (close it to end the demo)"

@@ -47,7 +47,8 @@ class GsmPage : public ::testing::Test {
         device_.Disconnect();
         tsk::SetUserInterface(nullptr);
         tsk::SetSettingsFilePath("");
-        EXPECT_TRUE(modal_.unexpected.empty()) << "unexpected window: " << modal_.unexpected.front().toStdString();
+        EXPECT_TRUE(modal_.unexpected.empty())
+            << "unexpected window: " << modal_.unexpected.front().toStdString();
     }
 
     TGsmSettingsEditor& Editor() { return page_.Editor(); }
@@ -230,14 +231,17 @@ TEST_F(GsmPage, RecipientsProfilesAndTheGridMarks) {
     ASSERT_EQ(grid.item(voltageRow, 0)->text(), "Напряжение");
     const int hour = 4;
     grid.scrollToItem(grid.item(voltageRow, 0));
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(voltageRow, hour)).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.model()->index(voltageRow, hour)).center());
     tsk::TGsmRecord expected;
     expected.SetWord(3, 0x01);
     EXPECT_EQ(page_.Settings().recipients[2].meterSelection, expected);
     EXPECT_EQ(grid.MarkImage(voltageRow, hour), 1);
     // A header, the caption column and a cell without a mark change nothing.
-    for (const auto& [row, column] : {std::pair{10, hour}, std::pair{voltageRow, 0}, std::pair{voltageRow, 1}}) {
-        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, column)).center());
+    for (const auto& [row, column] :
+         {std::pair{10, hour}, std::pair{voltageRow, 0}, std::pair{voltageRow, 1}}) {
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                          grid.visualRect(grid.model()->index(row, column)).center());
     }
     EXPECT_EQ(page_.Settings().recipients[2].meterSelection, expected);
     // A disabled profile shows its marks greyed and takes no clicks.
@@ -337,7 +341,8 @@ TEST_F(GsmPage, TestDialogIndicatorsAndInformationRow) {
 // The monitor runs inside the button's Special; a timer watches the dialog it shows and acts on it.
 class MonitorWatch {
    public:
-    explicit MonitorWatch(TFrameSetGSM& page, std::function<bool(TTestGSMForm&)> act) : page_(page), act_(std::move(act)) {
+    explicit MonitorWatch(TFrameSetGSM& page, std::function<bool(TTestGSMForm&)> act)
+        : page_(page), act_(std::move(act)) {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             TTestGSMForm* form = page_.TestForm();
             if (!form || done_) return;

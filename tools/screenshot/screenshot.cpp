@@ -4,8 +4,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
@@ -16,6 +19,9 @@
 #include "core/settings_path.h"
 #include "core/text/text_file.h"
 #include "core/user_interface.h"
+#include "gui/controller_pages/frame_gsm_modul.h"
+#include "gui/controller_pages/gsm_settings_editor.h"
+#include "gui/controller_pages/testgsm_form.h"
 #include "gui/shell/action_list.h"
 #include "gui/shell/configurator.h"
 #include "gui/shell/main_form.h"
@@ -40,6 +46,7 @@ const std::vector<std::string> kOtherProfiles = {
 };
 constexpr int kSimulatorCom = 7;
 constexpr int kDialogCheckMs = 500;
+constexpr int kMonitorWaitTicks = 300;
 
 void ProcessEventsFor(int ms) {
     QElapsedTimer clock;
@@ -68,16 +75,49 @@ void ReadCurrentPage(tsk::gui::TMainForm& form) {
     form.Actions().ExecuteByName(QStringLiteral("Read"), {});
 }
 
+// Starts a test transmission on the GSM page and saves the test dialog once the module shows it at work
+// (a step of the transmission with the test indicator lit); then "Ввод" ends the monitor.
+bool SaveTestDialog(tsk::gui::TMainForm& form, const QString& output) {
+    auto* page = qobject_cast<tsk::gui::TFrameSetGSM*>(form.CurrentPage());
+    if (!page) {
+        std::fprintf(stderr, "tsk550-screenshot: the current page is not the GSM page\n");
+        return false;
+    }
+    bool saved = false;
+    int ticks = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        tsk::gui::TTestGSMForm* dialog = page->TestForm();
+        if (!dialog) return;
+        const bool working =
+            dialog->Indicator(QStringLiteral("SEND"))->text().startsWith(QLatin1String("TEST ")) &&
+            !dialog->Field(QStringLiteral("Текущая передача:"), 1)->text().isEmpty();
+        if (!working && ++ticks < kMonitorWaitTicks) return;
+        saved = dialog->grab().save(output, "PNG");
+        dialog->EnterButton()->click();
+        watch.stop();
+    });
+    watch.start(kDialogCheckMs / 10);
+    page->Editor().ClickControl(QStringLiteral("Тестовая передача"));
+    if (!saved) std::fprintf(stderr, "tsk550-screenshot: cannot write %s\n", qPrintable(output));
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QSize size;
-    if (argc >= 3 && std::string(argv[1]) == "--size") {
-        const QStringList parts = QString::fromLatin1(argv[2]).split(QLatin1Char('x'));
-        if (parts.size() == 2) size = QSize(parts[0].toInt(), parts[1].toInt());
-        if (!size.isValid() || size.isEmpty()) {
-            std::fputs(kUsage, stderr);
-            return 2;
+    QString dialogOutput;
+    while (argc >= 3 && (std::string(argv[1]) == "--size" || std::string(argv[1]) == "--test-dialog")) {
+        if (std::string(argv[1]) == "--size") {
+            const QStringList parts = QString::fromLatin1(argv[2]).split(QLatin1Char('x'));
+            if (parts.size() == 2) size = QSize(parts[0].toInt(), parts[1].toInt());
+            if (!size.isValid() || size.isEmpty()) {
+                std::fputs(kUsage, stderr);
+                return 2;
+            }
+        } else {
+            dialogOutput = QString::fromLocal8Bit(argv[2]);
         }
         argv[2] = argv[0];
         argc -= 2;
@@ -122,6 +162,7 @@ int main(int argc, char** argv) {
             ReadCurrentPage(form);
             ProcessEventsFor(200);
             saved = form.grab().save(output, "PNG");
+            if (saved && !dialogOutput.isEmpty()) saved = SaveTestDialog(form, dialogOutput);
         }
         tsk::SetUserInterface(nullptr);
         if (!saved) {

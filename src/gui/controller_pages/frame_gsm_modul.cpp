@@ -15,6 +15,8 @@
 #include "gui/shell/action_list.h"
 #include "gui/shell/batch_mode.h"
 #include "gui/shell/main_form.h"
+#include "gui/shell/qt_user_interface.h"
+#include "gui/shell/wait_form.h"
 
 namespace tsk::gui {
 namespace {
@@ -37,6 +39,24 @@ void ShowView(TTestGSMForm& form, const tsk::TGsmMonitorView& view) {
 
 // Nobody is at the screen in the batch mode to press "Ввод".
 bool Unattended() { return dynamic_cast<TBatchUserInterface*>(&tsk::UserInterface()) != nullptr; }
+
+// While the test dialog is up it is the operation's window ("Ввод" ends it): the wait window, which stays on
+// top, would cover it.
+class TWaitWindowAside {
+   public:
+    TWaitWindowAside() {
+        if (auto* ui = dynamic_cast<TQtUserInterface*>(&tsk::UserInterface())) wait_ = ui->WaitForm();
+        if (wait_) wait_->hide();
+    }
+    ~TWaitWindowAside() {
+        if (wait_) wait_->show();
+    }
+    TWaitWindowAside(const TWaitWindowAside&) = delete;
+    TWaitWindowAside& operator=(const TWaitWindowAside&) = delete;
+
+   private:
+    QPointer<QWidget> wait_;
+};
 
 }  // namespace
 
@@ -64,8 +84,10 @@ TTestGSMForm* TFrameSetGSM::TestForm() const { return testForm_.data(); }
 void TFrameSetGSM::RunSpecial(int request) {
     pendingSpecial_ = request;
     try {
-        Actions().ExecuteByName(QStringLiteral("Special"), QString());
+        // The action has told its failure already.
+        specialFailed_ = !Actions().ExecuteByName(QStringLiteral("Special"), QString());
     } catch (const std::exception& e) {
+        specialFailed_ = true;
         tsk::UserInterface().ShowWarning(e.what());
     }
 }
@@ -141,6 +163,7 @@ void TFrameSetGSM::RunMonitor() {
         monitor->RequestStop();
         pause.quit();
     });
+    const TWaitWindowAside aside;
     form.show();
     form.EnterButton()->setFocus();
     TGsmMonitorLog log(unattended);
@@ -164,7 +187,12 @@ void TFrameSetGSM::RunMonitor() {
     delete testForm_.data();
 }
 
-void TFrameSetGSM::ClickButton(const QString& name) { editor_->ClickControl(name); }
+void TFrameSetGSM::ClickButton(const QString& name) {
+    specialFailed_ = false;
+    editor_->ClickControl(name);
+    // A macro does not go on after a test transmission or a synchronisation that failed.
+    if (specialFailed_) throw TReportedError(name.toStdString());
+}
 
 void TFrameSetGSM::SelectTab(const QString& name) {
     if (!editor_->SelectTabByName(name)) throw TError("Закладка: '" + name.toStdString() + "' не найдена");

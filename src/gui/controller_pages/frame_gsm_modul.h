@@ -52,6 +52,7 @@ class TFrameSetGSM : public TFrameBase {
     TGsmSettingsEditor* editor_;
     QPointer<TTestGSMForm> testForm_;
     int pendingSpecial_ = 0;
+    bool specialFailed_ = false;
 };
 
 }  // namespace tsk::gui

@@ -1,15 +1,16 @@
 #include "gui/controller_pages/gsm_monitor_log.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace tsk::gui {
 namespace {
 
-// Cycles of 100 ms: a module that shows no work this long after the start has none to show, and a watch
-// ends at the latest after the longest a transmission may take.
-constexpr int kIdleCyclesWithoutWork = 30;
+// A module that shows no work this long after the start has none to show; a watch ends at the latest after
+// the longest a transmission may take; the module is done once it shows no work for a few cycles.
+constexpr auto kNoWorkLimit = std::chrono::seconds(3);
+constexpr auto kWatchLimit = std::chrono::minutes(5);
 constexpr int kIdleCyclesAfterWork = 3;
-constexpr int kMostCycles = 3000;
 
 constexpr uint16_t kBusy = tsk::TModemStatusFlags::kTestRunning | tsk::TModemStatusFlags::kSending;
 
@@ -21,7 +22,8 @@ std::string TGsmMonitorLog::Line(const tsk::TGsmMonitorView& view) {
                        "; Текущий профиль: " + view.profileNumber;
     if (!view.profileName.empty()) line += " " + view.profileName;
     // A module that never synchronised has nothing to say about it.
-    if (!view.syncCode.empty() && view.syncCode != "0000") line += "; Синхронизация времени: " + view.syncCode + " " + view.syncText;
+    if (!view.syncCode.empty() && view.syncCode != "0000")
+        line += "; Синхронизация времени: " + view.syncCode + " " + view.syncText;
     return line;
 }
 
@@ -33,15 +35,17 @@ bool TGsmMonitorLog::Record(const tsk::TGsmMonitorView& view) {
         std::fflush(stdout);
         last_ = line;
     }
-    ++cycles_;
+    const auto now = std::chrono::steady_clock::now();
+    if (!started_) started_ = now;
     if (view.flags.Has(kBusy)) {
         sawWork_ = true;
         idleCycles_ = 0;
     } else {
         ++idleCycles_;
     }
-    if (sawWork_) return idleCycles_ < kIdleCyclesAfterWork && cycles_ < kMostCycles;
-    return idleCycles_ < kIdleCyclesWithoutWork && cycles_ < kMostCycles;
+    if (now - *started_ >= kWatchLimit) return false;
+    if (sawWork_) return idleCycles_ < kIdleCyclesAfterWork;
+    return now - *started_ < kNoWorkLimit;
 }
 
 }  // namespace tsk::gui

@@ -2,6 +2,8 @@
 // The modem monitor with nobody at the screen (the batch mode): each change of what the test dialog shows
 // is written to standard output as one line, and the monitor ends by itself once the module is idle again
 // after the transmission it watched (or has nothing to do), instead of waiting for "Ввод" for ever.
+#include <chrono>
+#include <optional>
 #include <string>
 
 #include "core/controller_pages/gsm_page.h"
@@ -21,7 +23,7 @@ class TGsmMonitorLog {
    private:
     bool unattended_;
     std::string last_;
-    int cycles_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> started_;
     int idleCycles_ = 0;
     bool sawWork_ = false;
 };

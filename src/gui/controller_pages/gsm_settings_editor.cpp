@@ -854,9 +854,11 @@ void TGsmSettingsEditor::ClickControl(const QString& command) {
     }
     if (equals < 0) throw TError("Для '" + S(path) + "' не задано значение");
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
-        // A macro's text is not cut silently as a keyboard's is: the field would not hold what the macro says.
+        // A macro's text is not cut silently as a keyboard's is: the field would not hold what the macro
+        // says.
         if (value.size() > edit->maxLength()) {
-            throw TError("Текст для '" + S(path) + "' длиннее " + std::to_string(edit->maxLength()) + " символов");
+            throw TError("Текст для '" + S(path) + "' длиннее " + std::to_string(edit->maxLength()) +
+                         " символов");
         }
         QString text = value;
         int at = 0;

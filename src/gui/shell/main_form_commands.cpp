@@ -239,7 +239,8 @@ void TMainForm::FileCommand(TAction& action,
         operation(*currentPage_, file);
     } catch (const std::exception& e) {
         action.SetResult(-1);
-        ShowWarning(e.what());
+        // A page that has shown its own message already fails without a second box.
+        if (dynamic_cast<const TReportedError*>(&e) == nullptr) ShowWarning(e.what());
     }
 }
 
