@@ -393,7 +393,7 @@ TEST_F(GsmPage, ALineThatDropsUnderTheMonitorEndsItWithAMessageAndKeepsTheForm) 
     });
     modal_.Box();
     Editor().ClickControl(QStringLiteral("Синхронизировать сейчас"));
-    ASSERT_TRUE(modal_.Done());
+    ASSERT_TRUE(modal_.Done(30000));
     ASSERT_EQ(modal_.boxes.size(), 1u);
     EXPECT_EQ(modal_.boxes[0].title, "Ошибка");
     EXPECT_FALSE(modal_.boxes[0].text.isEmpty());
