@@ -205,14 +205,15 @@ int RunDeviceCommand(const CliOptions& o, TTerminalUi& ui) {
         device.Connect(profile);
         device.SetControllerMode(o.controllerMode);
         code = RunOnDevice(device, o, ui);
-    } catch (const TDeviceException& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        code = kExitRefused;
     } catch (const TError& e) {
         std::fprintf(stderr, "%s\n", e.what());
-        code = kExitFailed;
+        // A refusal of the device, also one passed on as a general error, is not a failed line.
+        const bool refused = dynamic_cast<const TDeviceException*>(&e) != nullptr ||
+                             dynamic_cast<const TDeviceRefusal*>(&e) != nullptr;
+        code = refused ? kExitRefused : kExitFailed;
     }
     device.Disconnect();
+    device.Connection().WipeFrames();
     return code;
 }
 

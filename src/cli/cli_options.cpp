@@ -3,12 +3,15 @@
 #include <charconv>
 #include <cstring>
 
+#include "core/secret.h"
+
 namespace tsk::cli {
 
 const char* const kUsage =
     "usage: tsk550-cli [--config FILE] (--profile LINE | --connection NAME |\n"
     "                  --port 'TYPE(PARAMS)' [--addr N] [--sn SERIAL] [--ext] [--repeats N])\n"
-    "                  [--phase 0..3] [--controller] [--password TEXT] [--timeout MS] [--trace] COMMAND ...\n"
+    "                  [--phase 0..3] [--controller] [--password-file FILE | --password TEXT]\n"
+    "                  [--timeout MS] [--trace] COMMAND ...\n"
     "commands:\n"
     "  ports                      one line per COM number: COMn, a tab, the device path\n"
     "  exchange HEX...            one request (command byte, parameter byte, data bytes)\n"
@@ -25,10 +28,35 @@ const char* const kUsage =
     "                             stop after N found (0: all), MS per probe (1..5000, default 300);\n"
     "                             prints each serial number as found, then \"probes: \" and the count\n"
     "PARAM and INDEX are decimal or 0x-prefixed hexadecimal; data bytes are two-digit hexadecimal.\n"
+    "The password for a device's prompt: --password-file (its first line; prefer it, or the environment\n"
+    "variable TSK550_PASSWORD, to --password, which other users may see while it is being read).\n"
     "Exit codes: 0 done, 1 usage or settings error, 2 the line or the exchange failed, 3 the device "
     "refused.\n";
 
-namespace {}  // namespace
+namespace {
+
+// --port is one type name with its parameter part and nothing more. It is never read as a profile line:
+// a "=" or a line break would start another definition, an addressing part would be dropped for the
+// options', and text after ")" would be ignored.
+void CheckPortText(const std::string& port) {
+    if (port.find_first_of("=\r\n") != std::string::npos) {
+        throw UsageError{"--port: '=' and line breaks have no place in TYPE(PARAMS)"};
+    }
+    if (port.find('[') != std::string::npos) {
+        throw UsageError{"--port: the addressing goes in --addr, --sn, --ext and --repeats"};
+    }
+    const size_t close = port.find(')');
+    if (close != std::string::npos && close + 1 != port.size()) {
+        throw UsageError{"--port: nothing may follow the closing parenthesis of TYPE(PARAMS)"};
+    }
+}
+
+}  // namespace
+
+void WipePasswords(CliOptions& options) {
+    if (options.password) Wipe(*options.password);
+    if (options.command == "passwd" && options.arguments.size() == 2) Wipe(options.arguments[1]);
+}
 
 // Decimal or 0x-prefixed hexadecimal, within [lo, hi].
 int ParseNumber(const std::string& option, const char* text, int lo, int hi) {
@@ -64,6 +92,7 @@ CliOptions ParseCliOptions(int argc, char** argv) {
             o.connection = value(a);
         } else if (a == "--port") {
             o.port = value(a);
+            CheckPortText(o.port);
         } else if (a == "--addr") {
             o.netAddress = ParseNumber(a, value(a), 0, 255);
         } else if (a == "--sn") {
@@ -78,8 +107,15 @@ CliOptions ParseCliOptions(int argc, char** argv) {
             o.phase = ParseNumber(a, value(a), 0, 3);
         } else if (a == "--controller") {
             o.controllerMode = true;
-        } else if (a == "--password") {
-            o.password = value(a);
+        } else if (a == "--password" || a == "--password-file") {
+            if (o.password) throw UsageError{"give one of --password and --password-file"};
+            HoldSecret();
+            if (a == "--password") {
+                o.password = value(a);
+                WipeArgument(argv[i]);
+            } else {
+                o.password = ReadPasswordFile(value(a));
+            }
         } else if (a == "--timeout") {
             o.timeoutMs = ParseNumber(a, value(a), 0, 3600000);
         } else if (a == "--trace") {
@@ -102,6 +138,14 @@ CliOptions ParseCliOptions(int argc, char** argv) {
     }
     o.command = argv[i++];
     for (; i < argc; ++i) o.arguments.emplace_back(argv[i]);
+    if (o.command == "passwd" && o.arguments.size() == 2) {
+        HoldSecret();
+        WipeArgument(argv[argc - 1]);  // the new password
+    }
+    if (!o.password) {
+        o.password = TakeEnvironmentPassword();
+        if (o.password) HoldSecret();
+    }
     return o;
 }
 

@@ -20,13 +20,17 @@ struct CliOptions {
     int timeoutMs = 0;
     bool trace = false;
     int phase = 0;
-    std::optional<std::string> password;
+    std::optional<std::string> password;  // --password, --password-file or TSK550_PASSWORD
     std::string command;
     std::vector<std::string> arguments;
 };
 
-// Raises UsageError on a malformed command line.
+// Raises UsageError on a malformed command line, TError on a password file that cannot be read. The
+// copies of passwords in argv are overwritten; once a password is held the process is not dumpable.
 CliOptions ParseCliOptions(int argc, char** argv);
+
+// Overwrites the passwords the options hold.
+void WipePasswords(CliOptions& options);
 
 struct UsageError {
     std::string message;

@@ -7,6 +7,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include "core/secret.h"
+
 namespace tsk::cli {
 namespace {
 
@@ -16,6 +18,7 @@ void OnInterrupt(int) { g_interrupted = 1; }
 
 // Reads one line from the controlling terminal with the echo off; nullopt without a terminal or on EOF.
 std::optional<std::string> ReadHidden(const std::string& prompt) {
+    HoldSecret();
     const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return std::nullopt;
     termios saved{};
@@ -42,7 +45,10 @@ std::optional<std::string> ReadHidden(const std::string& prompt) {
     if (write(fd, "\n", 1) < 0) {
     }
     close(fd);
-    if (!gotLine) return std::nullopt;
+    if (!gotLine) {
+        Wipe(line);
+        return std::nullopt;
+    }
     return line;
 }
 
@@ -71,6 +77,11 @@ std::optional<std::string> TTerminalUi::PromptPassword(const std::string& prompt
         return answer;
     }
     return ReadHidden(title + ". " + prompt + ": ");
+}
+
+void TTerminalUi::WipePasswords() {
+    if (presetPassword_) Wipe(*presetPassword_);
+    if (passwordChange_) Wipe(passwordChange_->password);
 }
 
 std::optional<PasswordChange> TTerminalUi::PromptPasswordChange(const std::string& /*title*/) {

@@ -21,6 +21,8 @@ class TTerminalUi : public TUserInterface {
     void SetPresetPassword(const std::string& password) { presetPassword_ = password; }
     // The answer of the password-change dialog (the passwd command).
     void SetPasswordChange(const PasswordChange& change) { passwordChange_ = change; }
+    // Overwrites the answers not yet given.
+    void WipePasswords();
 
    private:
     std::optional<std::string> presetPassword_;

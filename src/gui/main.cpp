@@ -7,8 +7,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/protocol/device.h"
+#include "core/secret.h"
 #include "core/settings_path.h"
 #include "core/user_interface.h"
 #include "gui/pages/print_output.h"
@@ -22,8 +24,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tsk550 [--config FILE] [/1 | /2 | /3 | /A | /B | /C] [FILE.kzm]\n"
-    "       tsk550 [--config FILE] --batch [--print-to FILE.pdf] [--password TEXT] [/1../3 | /A../C] "
-    "FILE.kzm\n"
+    "       tsk550 [--config FILE] --batch [--print-to FILE.pdf] [--password-file FILE | --password TEXT]\n"
+    "              [/1../3 | /A../C] FILE.kzm\n"
     "\n"
     "  --config FILE      settings file to use instead of tsk550.cfg beside the program\n"
     "  /1 /2 /3           read phase A, B or C instead of the sum of the phases (/A /B /C the same)\n"
@@ -32,8 +34,10 @@ constexpr const char* kUsage =
     "  --batch            run the macro with no window on screen: every message goes to standard error\n"
     "                     as \"title: text\" and is answered with its default button\n"
     "  --print-to FILE    (batch) print jobs go to this PDF file; later jobs of the run to FILE-2.pdf, ...\n"
-    "  --password TEXT    (batch) the answer to a device's password prompt; without it the prompt is\n"
-    "                     cancelled\n"
+    "  --password-file FILE  (batch) the answer to a device's password prompt: the file's first line;\n"
+    "                     without it (or TSK550_PASSWORD, or --password) the prompt is cancelled\n"
+    "  --password TEXT    (batch) the same, given on the command line, where other users may see it while\n"
+    "                     it is being read: prefer the file or the environment variable TSK550_PASSWORD\n"
     "\n"
     "connection.cfg (the connection profiles) and the macro menu's *.kzm files are read from the current\n"
     "folder. Batch exit codes: 0 the macro ran to its end, 1 it stopped on a failure or an error, 2 the\n"
@@ -76,20 +80,62 @@ std::optional<int> ParseOptions(QStringList arguments, TOptions& options) {
         } else if (!arguments.isEmpty()) {
             value = arguments.takeFirst();
         }
-        if (name != QLatin1String("--config") && name != QLatin1String("--print-to") &&
-            name != QLatin1String("--password")) {
+        if (name != QLatin1String("--config") && name != QLatin1String("--print-to")) {
             return UsageError(QStringLiteral("unknown option ") + option);
         }
-        if (value.isEmpty() && name != QLatin1String("--password"))
-            return UsageError(name + QStringLiteral(" needs a file name"));
+        if (value.isEmpty()) return UsageError(name + QStringLiteral(" needs a file name"));
         if (name == QLatin1String("--config")) options.config = value.toStdString();
         if (name == QLatin1String("--print-to")) options.printTo = value;
-        if (name == QLatin1String("--password")) options.password = value.toStdString();
     }
     options.rest = arguments;
     if (!options.batch && (!options.printTo.isEmpty() || options.password))
         return UsageError(QStringLiteral("--print-to and --password belong to --batch"));
     return std::nullopt;
+}
+
+// Takes the password options out of argv before Qt copies it, and overwrites argv's copy of a password
+// (/proc/PID/cmdline shows it to every local user). Only the program's own options, before the first
+// argument that is not one, are looked at. Returns an error text for a password that cannot be had.
+std::string TakePasswordOptions(int& argc, char** argv, std::optional<std::string>& password) {
+    int kept = 1;
+    int i = 1;
+    std::string error;
+    for (; i < argc && std::strncmp(argv[i], "--", 2) == 0; ++i) {
+        const std::string_view arg = argv[i];
+        const size_t eq = arg.find('=');
+        const std::string_view name = arg.substr(0, eq);
+        const bool takesValue = name != "--batch" && name != "--help";
+        if (name != "--password" && name != "--password-file") {
+            argv[kept++] = argv[i];
+            if (takesValue && eq == std::string_view::npos && i + 1 < argc) argv[kept++] = argv[++i];
+            continue;
+        }
+        char* value = nullptr;
+        if (eq != std::string_view::npos) {
+            value = argv[i] + eq + 1;
+        } else if (i + 1 < argc) {
+            value = argv[++i];
+        }
+        tsk::HoldSecret();
+        if (value == nullptr) {
+            error = std::string(name) + " needs a value";
+        } else if (password) {
+            error = "give one of --password and --password-file";
+        } else if (name == "--password") {
+            password = std::string(value);
+        } else {
+            try {
+                password = tsk::ReadPasswordFile(value);
+            } catch (const std::exception& e) {
+                error = e.what();
+            }
+        }
+        if (name == "--password") tsk::WipeArgument(value);
+    }
+    for (; i < argc; ++i) argv[kept++] = argv[i];
+    argc = kept;
+    argv[argc] = nullptr;
+    return error;
 }
 
 bool WantsBatch(int argc, char** argv) {
@@ -130,6 +176,7 @@ int RunBatch(QApplication& app, const TOptions& options, const QString& macro) {
     }
     tsk::SetUserInterface(nullptr);
     app.removeEventFilter(&dialogs);
+    device.Connection().WipeFrames();
     return code;
 }
 
@@ -141,12 +188,18 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         tsk::gui::KeepQtNotesOffStandardError();
     }
+    TOptions options;
+    const std::string passwordError = TakePasswordOptions(argc, argv, options.password);
     QApplication app(argc, argv);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
-    TOptions options;
+    if (!passwordError.empty()) return UsageError(QString::fromStdString(passwordError));
     if (const std::optional<int> code = ParseOptions(arguments, options)) return *code;
+    if (options.batch && !options.password) {
+        options.password = tsk::TakeEnvironmentPassword();
+        if (options.password) tsk::HoldSecret();
+    }
     if (!options.config.empty()) tsk::SetSettingsFilePath(options.config);
 
     const tsk::gui::TPhaseSwitches switches = tsk::gui::ScanPhaseSwitches(options.rest);
@@ -157,7 +210,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tsk550: macro file %s does not exist\n", qPrintable(macro));
             return kExitUsage;
         }
-        return RunBatch(app, options, macro);
+        const int code = RunBatch(app, options, macro);
+        if (options.password) tsk::Wipe(*options.password);
+        return code;
     }
 
     tsk::TDevice device;

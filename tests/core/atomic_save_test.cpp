@@ -1,6 +1,8 @@
 #include "core/text/atomic_save.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +10,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 
 #include "core/error.h"
@@ -165,6 +168,34 @@ TEST(AtomicSaveTest, ReadOnlyFolderFails) {
     EXPECT_EQ(error, "Ошибка записи файла " + path + ": " + std::strerror(EACCES));
     EXPECT_EQ(ReadBytes(path), "old");
     EXPECT_EQ(dir.Names(), std::set<std::string>{"ro.cfg"});
+}
+
+// A save killed between writing its temporary file and the rename leaves a full-size hidden copy; the next
+// save in that folder removes it, but never the file of a save still in progress, nor anything not ours.
+TEST(AtomicSaveTest, NextSaveRemovesWhatAKilledSaveLeft) {
+    TTempFolder dir;
+    const std::string stale = dir.File(".tsk550-save-Ab12cD");
+    const std::string inProgress = dir.File(".tsk550-save-Zz9yX8");
+    const std::string young = dir.File(".tsk550-save-q1w2e3");
+    const std::string notOurs = dir.File(".tsk550-save-other");
+    const std::string notOursEither = dir.File(".tsk550-save-Ab12cD.bak");
+    for (const std::string& path : {stale, inProgress, young, notOurs, notOursEither}) {
+        WriteBytes(path, std::string(100000, 'c'));
+    }
+    const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    for (const std::string& path : {stale, inProgress, notOurs, notOursEither}) {
+        ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), hourAgo, 0), 0);
+    }
+    // A save in progress holds its file locked.
+    const int held = open(inProgress.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+
+    AtomicSave(dir.File("config.txt"), "new");
+    close(held);
+    EXPECT_EQ(dir.Names(), (std::set<std::string>{"config.txt", ".tsk550-save-Zz9yX8", ".tsk550-save-q1w2e3",
+                                                  ".tsk550-save-other", ".tsk550-save-Ab12cD.bak"}));
+    EXPECT_EQ(ReadBytes(dir.File("config.txt")), "new");
 }
 
 }  // namespace

@@ -50,5 +50,23 @@ TEST(MacroLineTest, UnpairedParenthesisNamesTheTrimmedLine) {
     }
 }
 
+TEST(MacroLineTest, PasswordCommandArgumentNeverShows) {
+    struct TCase {
+        std::string line, shown;
+    } cases[] = {
+        {"NewParol(Nw5Jr8Tb", "NewParol(***"},
+        {" NewParol (Nw5Jr8Tb", "NewParol (***"},
+        {"NewParol)Nw5Jr8Tb(", "NewParol)***"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseMacroLine(c.line);
+            ADD_FAILURE() << "no error";
+        } catch (const TError& e) {
+            EXPECT_EQ(std::string(e.what()), "Неправильная команда: " + c.shown);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tsk

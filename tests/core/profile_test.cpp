@@ -60,9 +60,10 @@ TEST(Profile, ShapesParse) {
         {"RS232", PortKind::RS232, "", 0, 0, "", 0, ""},
         {"RS232 trailing words", PortKind::RS232, "", 0, 0, "", 0, ""},
         {"CL[1](2)", PortKind::CL, "", 1, 0, "", 0, "2"},
-        {"x=MBUS[300,1,,2]", PortKind::MBUS, "x", 44, 1, "", 0, ""},  // low 8 bits; extended 2 is 0
-        {"RS232[x,y,,1]", PortKind::RS232, "", 0, 0, "", 1, ""},      // not numbers: defaults kept
-        {"a=b=RS232(1)", PortKind::Unknown, "", 0, 0, "", 0, ""},     // the name ends at the first "="
+        {"x=MBUS[255,1,,2]", PortKind::MBUS, "x", 255, 1, "", 0, ""},    // extended 2 is 0
+        {"RS232[,,,4294967297]", PortKind::RS232, "", 0, 0, "", 0, ""},  // wider than 32 bits: no number
+        {"RS232[x,y,,1]", PortKind::RS232, "", 0, 0, "", 1, ""},         // not numbers: defaults kept
+        {"a=b=RS232(1)", PortKind::Unknown, "", 0, 0, "", 0, ""},        // the name ends at the first "="
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -94,7 +95,25 @@ TEST(Profile, BadProfilesNameTheTextAfterTheName) {
     EXPECT_EQ(ErrorOf("n=RS232[5,0(1)"), "Ошибка создания соединения 'RS232[5,0(1)'");
     EXPECT_EQ(ErrorOf("RS232(1"), "Ошибка создания соединения 'RS232(1'");
     EXPECT_EQ(ErrorOf(""), "Ошибка создания соединения ''");
-    EXPECT_EQ(ErrorOf("RS232(1,99)"), "Ошибка задания параметров последовательного порта");
+    EXPECT_EQ(ErrorOf("RS232(1,99)"),
+              "Ошибка задания параметров последовательного порта: скорость вне "
+              "диапазона 100..115200");
+}
+
+TEST(Profile, AddressingOutOfRangeIsRefusedNotWrapped) {
+    struct Case {
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a=RS485[261](3)", "Ошибка создания соединения 'RS485[261](3)': адрес вне диапазона 0..255"},
+        {"RS485[256]", "Ошибка создания соединения 'RS485[256]': адрес вне диапазона 0..255"},
+        {"RS485[-1]", "Ошибка создания соединения 'RS485[-1]': адрес вне диапазона 0..255"},
+        {"RS485[99999999999999999999]",
+         "Ошибка создания соединения 'RS485[99999999999999999999]': адрес вне диапазона 0..255"},
+        {"RS485[1,300]", "Ошибка создания соединения 'RS485[1,300]': число повторов вне диапазона 0..255"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ErrorOf(c.text), c.error) << c.text;
 }
 
 TEST(Profile, CanonicalWritingParsesBack) {
@@ -122,10 +141,16 @@ TEST(Profile, WithProfileAddress) {
         std::string expected;
     };
     const Case cases[] = {
-        {"Opto(1)", 5, "=Opto[5](1)"},         {"a=RS485[3,2,,1](2)", 7, "a=RS485[7,2,,1](2)"},
-        {"a=RS485[3](2)", 0, "a=RS485[0](2)"}, {"RS232", 255, "=RS232[255]"},
-        {"a=RS232(1)", 256, "a=RS232(1)"},     {"a=RS232(1)", -1, "a=RS232(1)"},
-        {"a=RS232[4(1)", 9, "a=RS232[9]"},  // an unclosed part gets closed, not left broken
+        {"Opto(1)", 5, "=Opto[5](1)"},
+        {"a=RS485[3,2,,1](2)", 7, "a=RS485[7,2,,1](2)"},
+        {"a=RS485[3](2)", 0, "a=RS485[0](2)"},
+        {"RS232", 255, "=RS232[255]"},
+        {"a=RS232(1)", 256, "a=RS232(1)"},
+        {"a=RS232(1)", -1, "a=RS232(1)"},
+        // An unclosed part gets closed; the parameters stay (COM3 does not become COM1).
+        {"a=RS232[4(3)", 9, "a=RS232[9](3)"},
+        {"a=RS232[4,2(3,19200)", 9, "a=RS232[9,2](3,19200)"},
+        {"a=RS232[4", 9, "a=RS232[9]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -172,14 +197,29 @@ TEST(ProfileList, GoodLinesKeptBadOnesReported) {
     ASSERT_EQ(list.profiles.size(), 2u);
     EXPECT_EQ(list.profiles[0], "m=Модем(1)");
     EXPECT_EQ(list.profiles[1], "ok=RS232[5](3)");
-    ASSERT_EQ(list.errors.size(), 2u);
-    EXPECT_NE(list.errors[0].find("строка 2: Ошибка создания соединения 'Serial(1)'"), std::string::npos);
-    EXPECT_NE(list.errors[1].find("строка 3"), std::string::npos);
+    const std::vector<std::string> errors = list.errors.Lines();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_NE(errors[0].find("строка 2: Ошибка создания соединения 'Serial(1)'"), std::string::npos);
+    EXPECT_NE(errors[1].find("строка 3"), std::string::npos);
     EXPECT_EQ(FindProfile(list.profiles, "ok"), "ok=RS232[5](3)");
     EXPECT_EQ(FindProfile(list.profiles, "o"), "");
 
     SaveProfileList(path, list.profiles);
     EXPECT_EQ(test::ReadBytes(path), "m=\xCC\xEE\xE4\xE5\xEC(1)\r\nok=RS232[5](3)\r\n");
+}
+
+TEST(ProfileList, ManyBadLinesMakeAShortReport) {
+    TBadLineReport report;
+    const std::string longLine(5000, 'x');
+    for (size_t i = 1; i <= 100000; ++i)
+        report.Add("connection.cfg", i, "Ошибка создания соединения '" + longLine + "'");
+    const std::vector<std::string> lines = report.Lines();
+    ASSERT_EQ(lines.size(), TBadLineReport::kShownBadLines + 1);
+    EXPECT_TRUE(lines[0].starts_with("connection.cfg, строка 1: Ошибка создания соединения 'xx")) << lines[0];
+    for (size_t i = 0; i < TBadLineReport::kShownBadLines; ++i) {
+        EXPECT_LE(lines[i].size(), TBadLineReport::kBadLineTextBytes + 3);
+    }
+    EXPECT_EQ(lines.back(), "... и ещё 99990 строк с ошибками");
 }
 
 TEST(ProfileList, DamagedFilesRaiseAndStayUntouched) {

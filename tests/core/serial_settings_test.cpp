@@ -43,19 +43,45 @@ TEST(SerialSettingsTest, ParsesFieldsOverTheDefaults) {
         {"100", kRs232, {100, 9600, 0, 0, 1, 0, 0, 0}},
         {"1,100", kRs232, {1, 100, 0, 0, 1, 0, 0, 0}},
         {"1,115200", kRs232, {1, 115200, 0, 0, 1, 0, 0, 0}},
+        // Any non-zero echo field means on, also where its low byte is 0.
+        {"7,,,,,,,256", kRs232, {7, 9600, 0, 0, 1, 0, 0, 1}},
+        {"7,,,,,,,512", kRs232, {7, 9600, 0, 0, 1, 0, 0, 1}},
+        // Wider than 32 bits is no number: the field keeps its default instead of wrapping.
+        {"1,4294967396", kRs232, kRs232},
+        {"1,,,,,4294967296,4294967297,4294967296", kEcho, kEcho},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseSerialSettings(c.text, c.defaults), c.expected) << '"' << c.text << '"';
     }
 }
 
-TEST(SerialSettingsTest, RejectsValuesOutOfRange) {
-    for (const char* text : {"0", "256", "1,99", "1,115201", "1,-9600", "1,,,,0", "1,,,,3"}) {
+TEST(SerialSettingsTest, RejectsValuesOutOfRangeNamingTheField) {
+    const std::string base = "Ошибка задания параметров последовательного порта: ";
+    struct Case {
+        const char* text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"0", "номер порта вне диапазона 1..255"},
+        {"256", "номер порта вне диапазона 1..255"},
+        {"263", "номер порта вне диапазона 1..255"},  // not COM7
+        {"-249", "номер порта вне диапазона 1..255"},
+        {"99999999999999999999", "номер порта вне диапазона 1..255"},
+        {"1,99", "скорость вне диапазона 100..115200"},
+        {"1,115201", "скорость вне диапазона 100..115200"},
+        {"1,-9600", "скорость вне диапазона 100..115200"},
+        {"1,,,,0", "число стоповых бит вне диапазона 1..2"},
+        {"1,,,,3", "число стоповых бит вне диапазона 1..2"},
+        {"1,,,,258", "число стоповых бит вне диапазона 1..2"},  // not 2
+        {"1,,,,,-1", "время ожидания ответа вне диапазона 0..4294967295"},
+        {"1,,,,,,-5", "межбайтовый интервал вне диапазона 0..4294967295"},
+    };
+    for (const Case& c : cases) {
         try {
-            ParseSerialSettings(text, kRs232);
-            ADD_FAILURE() << "accepted " << text;
+            ParseSerialSettings(c.text, kRs232);
+            ADD_FAILURE() << "accepted " << c.text;
         } catch (const TError& e) {
-            EXPECT_STREQ(e.what(), "Ошибка задания параметров последовательного порта") << text;
+            EXPECT_EQ(e.what(), base + c.error) << c.text;
         }
     }
 }

@@ -44,6 +44,8 @@ TEST(StrPrmTest, NumberReadersFallBackAndKeepFieldWidth) {
         {"-3,258", 5, -3, 6, 2},                 // a byte keeps the low 8 bits
         {" 42 ,+7", 0, 42, 0, 7},                // blanks around a number and a plus sign are fine
         {"99999999999999999999,1", 5, 5, 0, 1},  // out of range is not a number
+        {"4294967297,4294967297", 5, 5, 6, 6},   // nor is anything wider than 32 bits
+        {"2147483648,4294967295", 5, 5, 6, 255},
     };
     for (const Case& c : cases) {
         TStrPrm prm(c.text);

@@ -1,6 +1,7 @@
 #include "core/text/text_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -40,8 +41,10 @@ TEST(TextFileTest, SplitsLinesWhateverTheLineEnds) {
         {"a\nb\r\nc\n", {"a", "b", "c"}},
         {"a\r\n\r\n", {"a", ""}},  // only the final line end is not a line
         {"\n\nx", {"", "", "x"}},
-        {"a\r", {"a"}},          // CR of a line end whose LF was lost
-        {"a\rb\r\n", {"a\rb"}},  // a lone CR inside a line is text
+        {"a\r", {"a"}},  // CR alone ends a line too
+        {"a\rb\r\n", {"a", "b"}},
+        {"// note\rRead\rSaveToFile(x.txt)\r", {"// note", "Read", "SaveToFile(x.txt)"}},
+        {"a\r\rb\n\rc", {"a", "", "b", "", "c"}},
         {"\xCF\xF0\xE8\xE2\xE5\xF2\r\n\xB9 5\r\n", {"Привет", "№ 5"}},
     };
     TTempFolder dir;
@@ -77,17 +80,28 @@ TEST(TextFileTest, MissingFile) {
     EXPECT_EQ(ReadTextFileLinesIfExists(path), TLines{"x"});
 }
 
-TEST(TextFileTest, UnreadableFileIsAReadError) {
+TEST(TextFileTest, WhatIsNoRegularFileIsRefusedWithoutBlocking) {
     TTempFolder dir;
-    const std::string path = dir.File("folder.kzm");
-    std::filesystem::create_directory(path);
-    const std::string expected = "Ошибка чтения файла " + path + ": " + std::strerror(EISDIR);
-    EXPECT_EQ(ReadError(path), expected);
-    try {
-        ReadTextFileLinesIfExists(path);
-        ADD_FAILURE() << "an existing but unreadable file must not pass for a missing one";
-    } catch (const TError& e) {
-        EXPECT_EQ(std::string(e.what()), expected);
+    const std::string folder = dir.File("folder.kzm");
+    std::filesystem::create_directory(folder);
+    // A FIFO with no writer: opening it for reading the usual way would wait for ever.
+    const std::string fifo = dir.File("connection.cfg");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {folder, fifo, std::string("/dev/null")}) {
+        const std::string expected = path + " не является файлом";
+        EXPECT_EQ(ReadError(path), expected);
+        try {
+            ReadTextFileLinesIfExists(path);
+            ADD_FAILURE() << "an existing but unreadable file must not pass for a missing one";
+        } catch (const TError& e) {
+            EXPECT_EQ(std::string(e.what()), expected);
+        }
+        try {
+            ReadFileBytes(path, 100);
+            ADD_FAILURE() << path;
+        } catch (const TError& e) {
+            EXPECT_EQ(std::string(e.what()), expected);
+        }
     }
 }
 
@@ -118,7 +132,7 @@ TEST(TextFileTest, LineLengthLimit) {
     WriteBytes(path, "short\r\n" + longest);
     EXPECT_EQ(ReadTextFileLines(path), (TLines{"short", longest}));
 
-    for (const std::string& bytes : {longest + "b", longest + "b\r\n", "x\r\n" + longest + "\rb\r\n",
+    for (const std::string& bytes : {longest + "b", longest + "b\r\n", "x\r\n" + longest + "b\rc",
                                      longest + longest + "\n", std::string(10 * 1024 * 1024, 'z')}) {
         WriteBytes(path, bytes);
         EXPECT_EQ(ReadError(path), tooLong) << bytes.size() << " bytes";

@@ -17,10 +17,10 @@
 #include "core/connection/com_variants.h"
 #include "core/connection/port_types.h"
 #include "core/connection/xport.h"
-#include "core/protocol/profile.h"
 #include "core/error.h"
 #include "core/hex.h"
 #include "core/protocol/connection.h"
+#include "core/protocol/profile.h"
 #include "core/user_interface.h"
 
 namespace tsk {
@@ -157,6 +157,30 @@ TEST(XPortSettings, ParameterText) {
         EXPECT_EQ(s.preWriteDelay, c.expected.preWriteDelay);
     }
     EXPECT_EQ(ParseTcpSettings(""), TcpSettings());  // the defaults are the ones above
+}
+
+TEST(XPortSettings, TimesBeyondTenMinutesAreRefused) {
+    EXPECT_EQ(ParseTcpSettings("h,1,600000,600000,600000,600000,600000").preWriteDelay, 600000u);
+    struct Case {
+        const char* text;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"h,1,600001", "время ожидания ответа"},
+        {"h,1,,4294967295", "межбайтовый интервал"},
+        {"h,1,,,3600000", "время установления соединения"},
+        {"h,1,,,,4233600000", "пауза после соединения"},  // 49 days
+        {"h,1,,,,,700000", "пауза перед передачей"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ParseTcpSettings(c.text);
+            ADD_FAILURE() << "accepted " << c.text;
+        } catch (const TError& e) {
+            EXPECT_EQ(e.what(), std::string("Ошибка задания параметров порта TCP: ") + c.field +
+                                    " вне диапазона 0..600000 мс");
+        }
+    }
 }
 
 TEST(XPortSettings, PortNumberOfThePortText) {

@@ -47,30 +47,57 @@ void WriteNumber(TStrPrm& prm, T value, T def) {
     }
 }
 
+constexpr int64_t kMinPort = 1, kMaxPort = 255;
+constexpr int64_t kMinBaud = 100, kMaxBaud = 115200;
+constexpr int64_t kMax32 = std::numeric_limits<uint32_t>::max();
+
+[[noreturn]] void BadField(std::string_view field, int64_t min, int64_t max) {
+    throw TError(std::string(kSerialSettingsErrorText) + ": " + std::string(field) + " вне диапазона " +
+                 std::to_string(min) + ".." + std::to_string(max));
+}
+
+// A 32-bit field that must lie in [min, max]. A number wider than 32 bits is no number (the field keeps
+// its value, as for letters); one that fits but lies outside the range, a negative one included, is refused.
+int64_t Read32(TStrPrm& prm, int64_t current, std::string_view field, int64_t min, int64_t max) {
+    int64_t value = current;
+    if (prm.ReadNumber(value, std::numeric_limits<int32_t>::min(), kMax32) != TStrPrm::Number::kRead) {
+        return current;
+    }
+    if (value < min || value > max) BadField(field, min, max);
+    return value;
+}
+
 }  // namespace
 
 SerialSettings ParseSerialSettings(std::string_view text, const SerialSettings& defaults) {
     SerialSettings s = defaults;
     TStrPrm prm(text);
-    prm.ReadByte(s.portNumber);
-    prm.ReadInt(s.baudRate);
+    // Every COM number outside 1..255 is refused, however long: taken modulo 256 it would name another
+    // line, and a typo would then reach another device.
+    int64_t port = s.portNumber;
+    if (prm.ReadNumber(port, kMinPort, kMaxPort) == TStrPrm::Number::kOutOfRange) {
+        BadField("номер порта", kMinPort, kMaxPort);
+    }
+    s.portNumber = static_cast<uint8_t>(port);
+    s.baudRate = static_cast<uint32_t>(Read32(prm, s.baudRate, "скорость", kMinBaud, kMaxBaud));
     std::string parity = NameOf(kParityNames, s.parity);
     prm.ReadText(parity);
     s.parity = CodeOf(kParityNames, parity);
     std::string handshake = NameOf(kHandshakeNames, s.handshake);
     prm.ReadText(handshake);
     s.handshake = CodeOf(kHandshakeNames, handshake);
-    prm.ReadByte(s.stopBits);
-    prm.ReadInt(s.answerTimeout);
-    prm.ReadInt(s.byteInterval);
-    uint8_t echo = s.echoCheck;
-    prm.ReadByte(echo);
+    s.stopBits = static_cast<uint8_t>(Read32(prm, s.stopBits, "число стоповых бит", 1, 2));
+    s.answerTimeout = static_cast<uint32_t>(Read32(prm, s.answerTimeout, "время ожидания ответа", 0, kMax32));
+    s.byteInterval = static_cast<uint32_t>(Read32(prm, s.byteInterval, "межбайтовый интервал", 0, kMax32));
+    // Any non-zero number means on, however it would look in a byte.
+    int64_t echo = s.echoCheck;
+    prm.ReadNumber(echo, std::numeric_limits<int32_t>::min(), kMax32);
     s.echoCheck = echo != 0 ? 1 : 0;
 
-    if (s.portNumber == 0 || s.baudRate < 100 || s.baudRate > 115200 || s.parity > 2 || s.handshake > 3 ||
-        (s.stopBits != 1 && s.stopBits != 2)) {
-        throw TError(kSerialSettingsErrorText);
-    }
+    if (s.portNumber == 0) BadField("номер порта", kMinPort, kMaxPort);
+    if (s.baudRate < kMinBaud || s.baudRate > kMaxBaud) BadField("скорость", kMinBaud, kMaxBaud);
+    if (s.stopBits != 1 && s.stopBits != 2) BadField("число стоповых бит", 1, 2);
+    if (s.parity > 2 || s.handshake > 3) throw TError(kSerialSettingsErrorText);
     return s;
 }
 

@@ -27,7 +27,8 @@ inline constexpr const char* kSerialSettingsErrorText = "Ошибка задан
 // The parameter text: port number, baud rate, parity name ("no", "odd", "even"), handshake name ("no",
 // "supply", "hard", "togle"), stop bits, answer timeout, byte interval, echo check. Fields left out or
 // empty keep the defaults' values; so does the echo check, so that a text composed against its defaults
-// always reads back to the same record. Throws TError(kSerialSettingsErrorText) on invalid values.
+// always reads back to the same record. Throws TError: kSerialSettingsErrorText, then the field and its
+// range.
 SerialSettings ParseSerialSettings(std::string_view text, const SerialSettings& defaults);
 
 // Fields equal to the defaults' are left out; a record equal to the defaults gives "".

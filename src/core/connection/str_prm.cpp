@@ -1,22 +1,10 @@
 #include "core/connection/str_prm.h"
 
-#include <charconv>
+#include <limits>
+
+#include "core/text/integer_text.h"
 
 namespace tsk {
-
-bool ParseDecimal(std::string_view text, int64_t& value) {
-    auto blank = [](char c) { return c == ' ' || c == '\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    // from_chars takes "-" but not "+".
-    if (text.size() > 1 && text.front() == '+' && text[1] != '-') text.remove_prefix(1);
-    if (text.empty()) return false;
-    int64_t parsed = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (ec != std::errc() || end != text.data() + text.size()) return false;
-    value = parsed;
-    return true;
-}
 
 int TStrPrm::NextToken(std::string& text) {
     if (text_.empty()) return -1;
@@ -33,30 +21,42 @@ int TStrPrm::NextToken(std::string& text) {
     return static_cast<int>(length);
 }
 
-bool TStrPrm::NextNumber(int64_t& value) {
+TStrPrm::Number TStrPrm::ReadNumber(int64_t& field, int64_t min, int64_t max) {
     std::string token;
-    if (NextToken(token) <= 0) return false;
-    return ParseDecimal(token, value);
+    if (NextToken(token) <= 0) return Number::kAbsent;
+    if (const auto value = ParseDecimal(token, min, max)) {
+        field = *value;
+        return Number::kRead;
+    }
+    return IsDecimalText(token) ? Number::kOutOfRange : Number::kAbsent;
+}
+
+bool TStrPrm::Next32(int64_t& value) {
+    return ReadNumber(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<uint32_t>::max()) ==
+           Number::kRead;
 }
 
 void TStrPrm::ReadInt(int32_t& field) {
     int64_t value = 0;
-    if (NextNumber(value)) field = static_cast<int32_t>(value);
+    if (ReadNumber(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()) ==
+        Number::kRead) {
+        field = static_cast<int32_t>(value);
+    }
 }
 
 void TStrPrm::ReadInt(uint32_t& field) {
     int64_t value = 0;
-    if (NextNumber(value)) field = static_cast<uint32_t>(value);
+    if (Next32(value)) field = static_cast<uint32_t>(value);
 }
 
 void TStrPrm::ReadByte(uint8_t& field) {
     int64_t value = 0;
-    if (NextNumber(value)) field = static_cast<uint8_t>(value);
+    if (Next32(value)) field = static_cast<uint8_t>(value);
 }
 
 void TStrPrm::ReadBool(bool& field) {
     int64_t value = 1;
-    NextNumber(value);
+    Next32(value);
     field = value != 0;
 }
 

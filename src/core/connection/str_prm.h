@@ -16,8 +16,14 @@ class TStrPrm {
     // left (text untouched), else the field's length; an empty field (0) leaves text untouched too.
     int NextToken(std::string& text);
 
+    // A number field that must lie in [min, max]. kAbsent (field untouched) when the field is missing, empty
+    // or not a number; kOutOfRange (field untouched) when it is a number outside the range, however long.
+    enum class Number { kAbsent, kRead, kOutOfRange };
+    Number ReadNumber(int64_t& field, int64_t min, int64_t max);
+
     // Number fields: a missing, empty or non-numeric field keeps the field's current value (the type's
-    // default). The value is stored in the field's width, so a byte field keeps the low 8 bits.
+    // default); so does a number wider than 32 bits, which no field can hold. The value is stored in the
+    // field's width, so a byte field keeps the low 8 bits.
     void ReadInt(int32_t& field);
     void ReadInt(uint32_t& field);
     void ReadByte(uint8_t& field);
@@ -36,16 +42,12 @@ class TStrPrm {
     const std::string& Text() const { return text_; }
 
    private:
-    // The next field as a number; false when missing, empty or not a decimal integer.
-    bool NextNumber(int64_t& value);
+    // The next field as a number of 32 bits (signed or unsigned); false for anything else.
+    bool Next32(int64_t& value);
     void FlushPending();
 
     std::string text_;
     int pending_ = 0;
 };
-
-// A decimal integer with an optional sign; blanks around it are allowed. False for anything else,
-// including values outside the 64-bit range.
-bool ParseDecimal(std::string_view text, int64_t& value);
 
 }  // namespace tsk

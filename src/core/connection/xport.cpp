@@ -9,6 +9,7 @@
 #include "core/connection/str_prm.h"
 #include "core/error.h"
 #include "core/protocol/frame.h"
+#include "core/text/integer_text.h"
 #include "core/user_interface.h"
 
 namespace tsk {
@@ -53,17 +54,6 @@ class WaitTextScope {
     std::string saved_;
 };
 
-// An optional sign followed by digits, blanks around them allowed.
-bool LooksNumeric(std::string_view text) {
-    const size_t first = text.find_first_not_of(" \t");
-    const size_t last = text.find_last_not_of(" \t");
-    if (first == std::string_view::npos) return false;
-    text = text.substr(first, last - first + 1);
-    if (text.front() == '+' || text.front() == '-') text.remove_prefix(1);
-    if (text.empty()) return false;
-    return text.find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 }  // namespace
 
 TcpSettings ParseTcpSettings(std::string_view params) {
@@ -71,29 +61,36 @@ TcpSettings ParseTcpSettings(std::string_view params) {
     TStrPrm prm(params);
     prm.NextToken(settings.host);
     prm.NextToken(settings.portText);
-    for (uint32_t* field : {&settings.answerTimeout, &settings.byteInterval, &settings.connectTimeout,
-                            &settings.postConnectDelay, &settings.preWriteDelay}) {
-        std::string token;
+    const std::pair<uint32_t*, const char*> times[] = {
+        {&settings.answerTimeout, "время ожидания ответа"},
+        {&settings.byteInterval, "межбайтовый интервал"},
+        {&settings.connectTimeout, "время установления соединения"},
+        {&settings.postConnectDelay, "пауза после соединения"},
+        {&settings.preWriteDelay, "пауза перед передачей"},
+    };
+    for (const auto& [field, name] : times) {
         int64_t value = 0;
-        // A negative time would wrap round to weeks of waiting: it keeps the default like any other
-        // unusable field.
-        if (prm.NextToken(token) > 0 && ParseDecimal(token, value) && value >= 0 &&
-            value <= std::numeric_limits<uint32_t>::max()) {
-            *field = static_cast<uint32_t>(value);
+        // A negative time, or one wider than 32 bits, would wrap round to weeks of waiting: it keeps the
+        // default like any other unusable field. A long one that fits is no one's intent: it is refused,
+        // since batch mode could not cancel the wait.
+        if (prm.ReadNumber(value, 0, std::numeric_limits<uint32_t>::max()) != TStrPrm::Number::kRead)
+            continue;
+        if (value > kMaxTcpTimeMs) {
+            throw TError(std::string(kTcpSettingsErrorText) + ": " + name + " вне диапазона 0.." +
+                         std::to_string(kMaxTcpTimeMs) + " мс");
         }
+        *field = static_cast<uint32_t>(value);
     }
     return settings;
 }
 
 std::optional<uint16_t> TcpPortNumber(std::string_view portText) {
-    int64_t value = 0;
-    if (!ParseDecimal(portText, value)) {
-        // Digits too many for 64 bits are still a number, and out of range.
-        if (LooksNumeric(portText)) return std::nullopt;
-        return kDefaultTcpPort;
+    if (const auto value = ParseDecimal(portText, 1, std::numeric_limits<uint16_t>::max())) {
+        return static_cast<uint16_t>(*value);
     }
-    if (value < 1 || value > std::numeric_limits<uint16_t>::max()) return std::nullopt;
-    return static_cast<uint16_t>(value);
+    // A number out of range, however many digits, is no port; text that is no number means the default.
+    if (IsDecimalText(portText)) return std::nullopt;
+    return kDefaultTcpPort;
 }
 
 TXPort::TXPort(std::string_view params) : TXPort(ParseTcpSettings(params)) {}

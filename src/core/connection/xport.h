@@ -16,6 +16,11 @@ inline constexpr uint16_t kDefaultTcpPort = 10001;
 // Limit of one send, and of the wait for further bytes of an incomplete reply when the byte interval is 0.
 inline constexpr uint32_t kTcpStreamTimeoutMs = 10000;
 
+// Longest time a TCP parameter may give: ten minutes. Waits beyond it are typos, and batch mode cannot
+// cancel them.
+inline constexpr int64_t kMaxTcpTimeMs = 10 * 60 * 1000;
+inline constexpr const char* kTcpSettingsErrorText = "Ошибка задания параметров порта TCP";
+
 struct TcpSettings {
     std::string host;
     std::string portText;           // kept as given; converted when connecting (see TcpPortNumber)
@@ -30,7 +35,7 @@ struct TcpSettings {
 
 // The parameter text: host, port, answer timeout, byte interval, connect timeout, post-connect delay,
 // pre-write delay, comma-separated. A missing, empty or non-numeric time (or one outside 0..2^32-1)
-// keeps its default. Never fails.
+// keeps its default. A time above kMaxTcpTimeMs raises TError (kTcpSettingsErrorText, the field, its range).
 TcpSettings ParseTcpSettings(std::string_view params);
 
 // The port number a port text stands for: kDefaultTcpPort when it is empty or not a decimal number;

@@ -21,19 +21,4 @@ void SetIdentity(TIdentity identity) {
     g_identity = std::move(identity);
 }
 
-void SetDeviceType(std::string text) {
-    std::lock_guard lock(g_mutex);
-    g_identity.deviceType = std::move(text);
-}
-
-void SetSerialNumber(std::string text) {
-    std::lock_guard lock(g_mutex);
-    g_identity.serialNumber = std::move(text);
-}
-
-void SetUserNumber(std::string text) {
-    std::lock_guard lock(g_mutex);
-    g_identity.userNumber = std::move(text);
-}
-
 }  // namespace tsk

@@ -15,10 +15,7 @@ struct TIdentity {
 
 // Process-wide; safe to use from the exchange thread and the window at once.
 TIdentity Identity();
+// ReadHash sets all three texts at once, once all were read.
 void SetIdentity(TIdentity identity);
-// ReadHash sets the texts one by one, as each parameter arrives.
-void SetDeviceType(std::string text);
-void SetSerialNumber(std::string text);
-void SetUserNumber(std::string text);
 
 }  // namespace tsk

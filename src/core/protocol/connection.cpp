@@ -47,6 +47,11 @@ void TConnection::Close() {
     if (port_) port_->Close();
 }
 
+void TConnection::WipeFrames() {
+    explicit_bzero(txBuffer_, sizeof txBuffer_);
+    explicit_bzero(rxBuffer_, sizeof rxBuffer_);
+}
+
 void TConnection::ResetStatistics() {
     transactions_ = transactionsOk_ = transmitErrors_ = receiveErrors_ = 0;
     crcErrors_ = echoes_ = bytesReceived_ = bytesSent_ = 0;

@@ -46,6 +46,9 @@ class TConnection {
 
     // Closes the port; the port object stays.
     void Close();
+    // Overwrites the frame buffers: a password frame (sent, and echoed on some lines) stays there
+    // otherwise. The last reply is gone afterwards.
+    void WipeFrames();
 
     TPort& Port() { return *port_; }
     const TPort& Port() const { return *port_; }

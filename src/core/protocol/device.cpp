@@ -132,7 +132,7 @@ int TDevice::Identify() {
     try {
         ReadParameter(kParamDeviceType);
     } catch (const TDeviceException& e) {
-        if (e.code != kDeviceParameterUnavailable) throw TError(e.what());
+        if (e.code != kDeviceParameterUnavailable) throw TDeviceRefusal(e);
         deviceType_ = 0;  // nothing was read
         return kDeviceKindUnknown;
     }

@@ -24,4 +24,14 @@ class TDeviceException : public TError {
     int code;
 };
 
+// A refusal passed on as a general error (Identify does so for every code but "parameter unavailable"):
+// whoever knows only general errors sees one, and the command-line client still tells a refusal from a
+// failed line.
+class TDeviceRefusal : public TError {
+   public:
+    explicit TDeviceRefusal(const TDeviceException& refusal) : TError(refusal.what()), code(refusal.code) {}
+
+    int code;
+};
+
 }  // namespace tsk

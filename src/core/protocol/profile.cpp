@@ -1,5 +1,7 @@
 #include "core/protocol/profile.h"
 
+#include <algorithm>
+
 #include "core/connection/port_types.h"
 #include "core/connection/str_prm.h"
 #include "core/error.h"
@@ -8,8 +10,22 @@
 namespace tsk {
 namespace {
 
-[[noreturn]] void BadProfile(std::string_view withoutName) {
-    throw TError("Ошибка создания соединения '" + std::string(withoutName) + "'");
+// detail, when given, names the field at fault and follows the profile text.
+[[noreturn]] void BadProfile(std::string_view withoutName, std::string_view detail = {}) {
+    std::string text = "Ошибка создания соединения '" + std::string(withoutName) + "'";
+    if (!detail.empty()) text += ": " + std::string(detail);
+    throw TError(text);
+}
+
+// Address and repeats: a number outside 0..255 is refused, however long. Taken modulo 256 an address
+// typo would reach another device.
+uint8_t ReadByteField(TStrPrm& fields, uint8_t current, std::string_view field,
+                      std::string_view withoutName) {
+    int64_t value = current;
+    if (fields.ReadNumber(value, 0, 255) == TStrPrm::Number::kOutOfRange) {
+        BadProfile(withoutName, std::string(field) + " вне диапазона 0..255");
+    }
+    return static_cast<uint8_t>(value);
 }
 
 // Splits "name=rest"; without "=" the name is empty and rest is the whole text.
@@ -35,8 +51,8 @@ ParsedProfile ParseProfile(const std::string& profileText) {
         const size_t close = rest.find(']');
         if (close == std::string_view::npos) BadProfile(afterName);
         TStrPrm fields(rest.substr(1, close - 1));
-        fields.ReadByte(result.fields.address);
-        fields.ReadByte(result.fields.repeats);
+        result.fields.address = ReadByteField(fields, result.fields.address, "адрес", afterName);
+        result.fields.repeats = ReadByteField(fields, result.fields.repeats, "число повторов", afterName);
         fields.ReadText(result.fields.serialNumber);
         int32_t extended = 0;
         fields.ReadInt(extended);
@@ -100,10 +116,18 @@ std::string TConnection::WithProfileAddress(const std::string& profileText, int 
     const std::string number = std::to_string(address);
     const size_t open = rest.find('[');
     if (open != std::string_view::npos) {
-        const size_t end = rest.find_first_of(",]", open + 1);
-        const std::string_view tail =
-            end == std::string_view::npos ? std::string_view("]") : rest.substr(end);
-        return head + std::string(rest.substr(0, open)) + "[" + number + std::string(tail);
+        const std::string type(rest.substr(0, open));
+        const size_t close = rest.find(']', open);
+        // An addressing part left open ends where the parameters begin; it is closed here, so that the
+        // parameters stay parameters.
+        const bool closed = close != std::string_view::npos;
+        const size_t end = closed ? close : std::min(rest.find('(', open), rest.size());
+        const std::string_view part = rest.substr(open + 1, end - open - 1);
+        const size_t comma = part.find(',');
+        const std::string_view others =
+            comma == std::string_view::npos ? std::string_view() : part.substr(comma);
+        return head + type + "[" + number + std::string(others) + "]" +
+               std::string(rest.substr(closed ? end + 1 : end));
     }
     const size_t paren = rest.find('(');
     const std::string_view type = paren == std::string_view::npos ? rest : rest.substr(0, paren);

@@ -25,7 +25,8 @@ struct ParsedProfile {
     std::string params;
 };
 
-// Raises TError "Ошибка создания соединения '...'" for an unknown type or an unclosed bracket;
+// Raises TError "Ошибка создания соединения '...'" for an unknown type or an unclosed bracket, and with
+// the field and its range after it for an address or a repeat count outside 0..255;
 // the port's own parameter errors pass through.
 ParsedProfile ParseProfile(const std::string& profileText);
 

@@ -8,6 +8,32 @@
 #include "core/text/text_file.h"
 
 namespace tsk {
+namespace {
+
+// Cut to at most bytes, never inside a UTF-8 sequence.
+std::string CutText(const std::string& text, size_t bytes) {
+    if (text.size() <= bytes) return text;
+    size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end) + "...";
+}
+
+}  // namespace
+
+void TBadLineReport::Add(const std::string& path, size_t lineNumber, const std::string& error) {
+    if (shown_.size() == kShownBadLines) {
+        ++more_;
+        return;
+    }
+    shown_.push_back(
+        CutText(path + ", строка " + std::to_string(lineNumber) + ": " + error, kBadLineTextBytes));
+}
+
+std::vector<std::string> TBadLineReport::Lines() const {
+    std::vector<std::string> lines = shown_;
+    if (more_ > 0) lines.push_back("... и ещё " + std::to_string(more_) + " строк с ошибками");
+    return lines;
+}
 
 ProfileList LoadProfileList(const std::string& path) {
     ProfileList list;
@@ -22,7 +48,7 @@ ProfileList LoadProfileList(const std::string& path) {
         } catch (const TUnsupportedPortType&) {
             list.profiles.push_back(line);  // well formed; kept for the builds that open it
         } catch (const TError& e) {
-            list.errors.push_back(path + ", строка " + std::to_string(i + 1) + ": " + e.what());
+            list.errors.Add(path, i + 1, e.what());
         }
     }
     return list;

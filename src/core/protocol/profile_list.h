@@ -9,9 +9,26 @@ namespace tsk {
 inline constexpr const char* kProfileListFile = "connection.cfg";
 inline constexpr const char* kSerialListFile = "sn_save.cfg";
 
+// The lines of a profile file that do not parse, as one short warning however many there are: the first
+// kShownBadLines, each naming its line number and cut to kBadLineTextBytes, then the count of the rest.
+class TBadLineReport {
+   public:
+    static constexpr size_t kShownBadLines = 10;
+    static constexpr size_t kBadLineTextBytes = 200;
+
+    void Add(const std::string& path, size_t lineNumber, const std::string& error);
+    bool Empty() const { return shown_.empty(); }
+    // The shown lines, then "... и ещё N строк с ошибками" when there were more.
+    std::vector<std::string> Lines() const;
+
+   private:
+    std::vector<std::string> shown_;
+    size_t more_ = 0;
+};
+
 struct ProfileList {
     std::vector<std::string> profiles;  // the lines that parse, in file order
-    std::vector<std::string> errors;    // one text per line that does not, naming its line number
+    TBadLineReport errors;              // the lines that do not
 };
 
 // A missing file is an empty list. An unreadable or damaged file (binary content, a line too long)

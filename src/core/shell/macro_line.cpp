@@ -4,8 +4,20 @@
 
 namespace tsk {
 namespace {
+
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+
+// The line as a message may show it: a password command's argument is masked, so that it does not end up
+// in cron mail or a CI log.
+std::string ShownLine(const std::string& text) {
+    const size_t open = text.find_first_of("()");
+    if (open == std::string::npos || !IsPasswordCommand(text.substr(0, open))) return text;
+    return text.substr(0, open + 1) + "***";
+}
+
 }  // namespace
+
+bool IsPasswordCommand(std::string_view command) { return TrimMacroLine(command) == "NewParol"; }
 
 std::string TrimMacroLine(std::string_view line) {
     size_t begin = 0, end = line.size();
@@ -31,7 +43,7 @@ TMacroLine ParseMacroLine(std::string_view line) {
     }
     // A ")" standing before the first "(" pairs with nothing either.
     if (open == std::string::npos || close == std::string::npos || close < open)
-        throw TError("Неправильная команда: " + text);
+        throw TError("Неправильная команда: " + ShownLine(text));
     result.command = text.substr(0, open);
     result.argument = text.substr(open + 1, close - open - 1);
     return result;

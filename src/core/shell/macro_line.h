@@ -15,7 +15,11 @@ struct TMacroLine {
 // Drops leading and trailing blanks and control characters (bytes up to 0x20).
 std::string TrimMacroLine(std::string_view line);
 
-// Raises TError "Неправильная команда: " + the trimmed line when the parentheses do not pair up.
+// True for the commands whose argument is a password (NewParol): no message or trace shows it.
+bool IsPasswordCommand(std::string_view command);
+
+// Raises TError "Неправильная команда: " + the trimmed line when the parentheses do not pair up; a password
+// command's argument shows as "***".
 TMacroLine ParseMacroLine(std::string_view line);
 
 }  // namespace tsk

@@ -1,10 +1,13 @@
 #include "core/text/atomic_save.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <ctime>
 #include <system_error>
 
 #include "core/error.h"
@@ -20,6 +23,42 @@ std::string FolderOf(const std::string& path) {
 
 [[noreturn]] void ThrowWriteError(const std::string& path, int err) {
     throw TError("Ошибка записи файла " + path + ": " + std::generic_category().message(err));
+}
+
+constexpr std::string_view kTempPrefix = ".tsk550-save-";
+// mkostemp's six characters.
+constexpr size_t kTempSuffixLength = 6;
+// A temporary file this old, that no save holds locked, was left by a save that was killed.
+constexpr time_t kStaleAfterSeconds = 60;
+
+bool IsOurTempName(std::string_view name) {
+    if (!name.starts_with(kTempPrefix) || name.size() != kTempPrefix.size() + kTempSuffixLength) return false;
+    for (const char c : name.substr(kTempPrefix.size())) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
+// Removes the temporary files that killed saves left in the folder: ours by name and owner, regular files,
+// old, and locked by no save in progress (a save holds its file locked from creation to rename).
+void RemoveStaleTempFiles(const std::string& folder) {
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr) return;
+    const time_t now = time(nullptr);
+    while (const dirent* entry = readdir(dir)) {
+        if (!IsOurTempName(entry->d_name)) continue;
+        const std::string path = folder + "/" + entry->d_name;
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            now - st.st_mtime >= kStaleAfterSeconds && flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            unlink(path.c_str());
+        }
+        close(fd);
+    }
+    closedir(dir);
 }
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -38,9 +77,12 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 void AtomicSave(const std::string& path, std::string_view bytes) {
     const std::string folder = FolderOf(path);
-    std::string tempPath = folder + "/.tsk550-save-XXXXXX";
+    RemoveStaleTempFiles(folder);
+    std::string tempPath = folder + "/" + std::string(kTempPrefix) + std::string(kTempSuffixLength, 'X');
     const int fd = mkostemp(tempPath.data(), O_CLOEXEC);
     if (fd < 0) ThrowWriteError(path, errno);
+    // Held until the file is closed: tells a save in progress from a stale file.
+    flock(fd, LOCK_EX);
 
     struct stat old {};
     const mode_t mode = stat(path.c_str(), &old) == 0 ? (old.st_mode & 0777) : 0644;

@@ -7,7 +7,8 @@ namespace tsk {
 
 // Writes bytes to a temporary file beside path, flushes it to disk and renames it over path. The file keeps
 // its permission bits (a new one gets 0644). On failure path is untouched, no temporary file remains and
-// TError names the file.
+// TError names the file. Temporary files that killed saves left in the folder (over a minute old and held
+// by no save) are removed first.
 void AtomicSave(const std::string& path, std::string_view bytes);
 
 }  // namespace tsk

@@ -1,6 +1,7 @@
 #include "core/text/text_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,24 +34,41 @@ class TFd {
     throw TError("Ошибка чтения файла " + path + ": " + std::generic_category().message(err));
 }
 
+// Opens a file for reading; -1 with errno set when it cannot be opened. A FIFO, a device or a folder in
+// the file's place is refused: opening a FIFO would wait for a writer for ever, so the open does not block
+// and what it opened is checked before anything is read.
+int OpenRegularFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        throw TError(path + " не является файлом");
+    }
+    return fd;
+}
+
 // Splits the byte stream into lines as it arrives, so a damaged file is rejected before it fills memory.
 class TLineSplitter {
    public:
     explicit TLineSplitter(const std::string& path) : m_path(path) {}
 
+    // CR LF, LF and CR alone each end a line; a CR LF split between two chunks is still one line end.
     void Feed(std::string_view chunk) {
         if (std::memchr(chunk.data(), 0, chunk.size()))
             throw TError("Файл " + m_path + " не является текстовым");
         while (!chunk.empty()) {
-            const size_t lf = chunk.find('\n');
-            m_pending.append(chunk.substr(0, lf));
-            if (lf == std::string_view::npos) {
-                // One byte of slack: a CR here may still turn out to be part of the line end.
-                if (m_pending.size() > kMaxTextLineBytes + 1) ThrowTooLong();
+            if (m_afterCr && chunk.front() == '\n') chunk.remove_prefix(1);
+            m_afterCr = false;
+            const size_t end = chunk.find_first_of("\r\n");
+            m_pending.append(chunk.substr(0, end));
+            if (end == std::string_view::npos) {
+                if (m_pending.size() > kMaxTextLineBytes) ThrowTooLong();
                 return;
             }
+            m_afterCr = chunk[end] == '\r';
             EndLine();
-            chunk.remove_prefix(lf + 1);
+            chunk.remove_prefix(end + 1);
         }
     }
 
@@ -62,7 +80,6 @@ class TLineSplitter {
 
    private:
     void EndLine() {
-        if (!m_pending.empty() && m_pending.back() == '\r') m_pending.pop_back();
         if (m_pending.size() > kMaxTextLineBytes) ThrowTooLong();
         m_lines.push_back(Cp1251ToUtf8(m_pending));
         m_pending.clear();
@@ -71,13 +88,14 @@ class TLineSplitter {
 
     const std::string& m_path;
     std::string m_pending;
+    bool m_afterCr = false;
     std::vector<std::string> m_lines;
 };
 
 }  // namespace
 
 std::optional<std::vector<std::string>> ReadTextFileLinesIfExists(const std::string& path) {
-    TFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    TFd fd(OpenRegularFile(path));
     if (fd.Get() < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         ThrowReadError(path, errno);
@@ -97,7 +115,7 @@ std::optional<std::vector<std::string>> ReadTextFileLinesIfExists(const std::str
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path, size_t maxBytes) {
-    TFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    TFd fd(OpenRegularFile(path));
     if (fd.Get() < 0) {
         if (errno == ENOENT) throw TError("Файл не найден: " + path);
         ThrowReadError(path, errno);

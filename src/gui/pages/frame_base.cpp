@@ -85,18 +85,22 @@ void TFrameBase::PreviewTable() {
     PrintTable();
 }
 
-void TFrameBase::RefreshIdentity() {
+bool TFrameBase::RefreshIdentity() {
     if (!actions_.Find(kReadHash)) throw TError("Команда " + kReadHash.toStdString() + " не найдена !");
     try {
-        actions_.ExecuteByName(kReadHash, QString());
+        return actions_.ExecuteByName(kReadHash, QString());
     } catch (const std::exception&) {
         // The device did not answer: the headers show what was read before.
+        return false;
     }
 }
 
 void TFrameBase::SaveGridsToText(const QString& fileName, const TGridModel& grid1, const TGridModel* grid2,
                                  const TGridModel* grid3) {
-    RefreshIdentity();
+    // A table whose device is not known is not saved: its header would name no device.
+    if (!RefreshIdentity() && Identity().serialNumber.empty()) {
+        throw TError("Заводской номер прибора не прочитан: таблица не сохранена");
+    }
     const TIdentity identity = Identity();
     const QString name =
         fileName.isEmpty() ? AskTableSaveFile(this, shortName_, identity.serialNumber) : fileName;

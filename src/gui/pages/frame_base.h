@@ -79,8 +79,8 @@ class TFrameBase : public QWidget {
     TActionList& Actions() const { return actions_; }
 
     // Runs ReadHash by name so that the headers carry the identity of the device now on the line. Its
-    // failure leaves the older texts and goes no further; only a window without the command raises.
-    void RefreshIdentity();
+    // failure leaves the older texts and goes no further (false); only a window without the command raises.
+    bool RefreshIdentity();
 
     // Writes the text table file: the title, the identity, the time and the grids. An empty name asks with
     // the save dialog, and cancelling writes nothing. Raises TError when the file cannot be written.

@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "core/secret.h"
+
 namespace tsk::gui {
 namespace {
 
@@ -95,6 +97,10 @@ void TBatchDialogs::Answer(QDialog* dialog) {
     }
     WriteLine(BatchLogLine(dialog->windowTitle(), QStringLiteral("отменено")));
     dialog->reject();
+}
+
+TBatchUserInterface::~TBatchUserInterface() {
+    if (password_) Wipe(*password_);
 }
 
 std::optional<std::string> TBatchUserInterface::PromptPassword(const std::string& prompt,

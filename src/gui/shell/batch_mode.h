@@ -39,6 +39,7 @@ QString BatchLogLine(const QString& title, const QString& text, bool richText = 
 class TBatchUserInterface : public TQtUserInterface {
    public:
     explicit TBatchUserInterface(std::optional<std::string> password) : password_(std::move(password)) {}
+    ~TBatchUserInterface() override;  // overwrites the password
 
     // The command line's password, offered once per title and wait window: a device that refuses it would
     // otherwise ask for ever. Without one the prompt is cancelled.

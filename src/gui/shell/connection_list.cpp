@@ -8,6 +8,7 @@
 #include "core/connection/port_types.h"
 #include "core/error.h"
 #include "core/protocol/profile.h"
+#include "core/protocol/profile_list.h"
 #include "core/text/text_file.h"
 #include "gui/shell/file_access.h"
 
@@ -40,6 +41,7 @@ std::vector<std::string> TConnectionList::Load() {
         return problems;
     }
     if (!lines) return problems;
+    TBadLineReport report;
     for (size_t i = 0; i < lines->size(); ++i) {
         const std::string& line = (*lines)[i];
         if (line.empty()) continue;
@@ -50,9 +52,10 @@ std::vector<std::string> TConnectionList::Load() {
             entries_.push_back(line);  // well formed; this build just cannot open it
         } catch (const TError& e) {
             keptLines_.push_back(line);
-            problems.push_back(path_ + ", строка " + std::to_string(i + 1) + ": " + e.what());
+            report.Add(path_, i + 1, e.what());
         }
     }
+    problems = report.Lines();
     std::stable_sort(entries_.begin(), entries_.end(), ProfileLess);
     return problems;
 }
@@ -90,9 +93,7 @@ void TConnectionList::Remove(int index) {
     if (index >= 0 && index < Count()) entries_.erase(entries_.begin() + index);
 }
 
-void TConnectionList::Assign(std::vector<std::string> lines) {
-    entries_ = std::move(lines);
-}
+void TConnectionList::Assign(std::vector<std::string> lines) { entries_ = std::move(lines); }
 
 std::string TConnectionList::DisplayText(const std::string& line) {
     const size_t eq = line.find('=');

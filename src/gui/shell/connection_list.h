@@ -12,8 +12,9 @@ class TConnectionList {
 
     const std::string& Path() const { return path_; }
 
-    // Reads the file; a missing file gives an empty list. Returns one text per problem: each line that does
-    // not parse, or the reason the whole file could not be read (it is then never rewritten).
+    // Reads the file; a missing file gives an empty list. Returns one text per problem: the lines that do not
+    // parse (the first ten, then their count), or the reason the whole file could not be read (it is then
+    // never rewritten).
     std::vector<std::string> Load();
 
     // Replaces the file with the entries and the kept lines (atomically). Raises TError, leaving the file

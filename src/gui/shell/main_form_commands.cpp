@@ -11,6 +11,7 @@
 #include "core/protocol/device_clock.h"
 #include "core/protocol/show_warning.h"
 #include "core/protocol/wait_guard.h"
+#include "core/secret.h"
 #include "core/text/cp1251.h"
 #include "gui/connection/edit_profile.h"
 #include "gui/pages/frame_base.h"
@@ -71,6 +72,7 @@ void TMainForm::BindActions() {
     });
     a.SetHandler(QStringLiteral("NewParol"), [this](TAction& action) {
         const std::string password = actions_->ByMacro() ? actions_->Argument().toStdString() : std::string();
+        if (!password.empty()) HoldSecret();
         action.SetResult(RunPageOperation([this, password] { device_.ChangePassword(password); }));
     });
     a.SetHandler(QStringLiteral("SetNetAdr"), [this](TAction& action) {
@@ -218,15 +220,16 @@ void TMainForm::ReadHashExecute(TAction& action) {
     const TDeviceWork work(*this);
     try {
         holdSeconds_ = device_.Connect(CurrentProfile());
-        SetDeviceType({});
-        SetDeviceType(ReadIdentityText(device_, kParamTypeText, 16));
-        SetSerialNumber({});
-        SetSerialNumber(ReadIdentityText(device_, kParamSerialText, 10));
-        SetUserNumber({});
-        SetUserNumber(ReadIdentityText(device_, kParamUserId, 8));
+        // Taken over only when all three were read: a refresh that fails half-way must not leave a table
+        // header with the type of this device and no serial number.
+        TIdentity read;
+        read.deviceType = ReadIdentityText(device_, kParamTypeText, 16);
+        read.serialNumber = ReadIdentityText(device_, kParamSerialText, 10);
+        read.userNumber = ReadIdentityText(device_, kParamUserId, 8);
+        SetIdentity(std::move(read));
         if (holdSeconds_ == 0) device_.Disconnect();
     } catch (const std::exception&) {
-        // Silent: the headers then carry empty or older texts.
+        // Silent: the headers then carry the texts read before.
         action.SetResult(-1);
     }
 }

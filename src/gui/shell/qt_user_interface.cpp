@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include "core/secret.h"
 #include "gui/protocol/change_password_dlg.h"
 #include "gui/protocol/password_dlg.h"
 #include "gui/shell/message_box.h"
@@ -78,6 +79,7 @@ bool TQtUserInterface::AskYesNo(const std::string& title, const std::string& tex
 
 std::optional<std::string> TQtUserInterface::PromptPassword(const std::string& prompt,
                                                             const std::string& title) {
+    HoldSecret();
     TPasswordDlg dialog(DialogParent());
     dialog.SetPrompt(QString::fromStdString(prompt));
     dialog.setWindowTitle(QString::fromStdString(title));
@@ -86,6 +88,7 @@ std::optional<std::string> TQtUserInterface::PromptPassword(const std::string& p
 }
 
 std::optional<PasswordChange> TQtUserInterface::PromptPasswordChange(const std::string& title) {
+    HoldSecret();
     TChangePasswordDlg dialog(DialogParent());
     dialog.setWindowTitle(QString::fromStdString(title));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
