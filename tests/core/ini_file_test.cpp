@@ -255,7 +255,7 @@ TEST_F(IniFileTest, DamagedFilesGiveDefaults) {
 
     std::filesystem::create_directory(m_dir.File("dir.cfg"));
     TIniFile folder(m_dir.File("dir.cfg"));
-    EXPECT_NE(folder.LoadError().find("Ошибка чтения файла " + m_dir.File("dir.cfg")), std::string::npos);
+    EXPECT_EQ(folder.LoadError(), m_dir.File("dir.cfg") + " не является файлом");
 }
 
 TEST_F(IniFileTest, UpdateFailureIsReported) {

@@ -15,7 +15,9 @@ void ExpectSettingsError(void (*make)(), const char* what) {
         make();
         ADD_FAILURE() << "accepted " << what;
     } catch (const TError& e) {
-        EXPECT_STREQ(e.what(), "Ошибка задания параметров последовательного порта") << what;
+        // The type's own refusals give the text alone; a field out of its range adds the field.
+        EXPECT_TRUE(std::string(e.what()).starts_with("Ошибка задания параметров последовательного порта"))
+            << what << ": " << e.what();
     }
 }
 

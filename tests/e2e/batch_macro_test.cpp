@@ -237,8 +237,11 @@ TEST_F(BatchMacro, ErrorArchiveColumnsMatchTheRecordsTheDeviceHolds) {
     // Entry 0 the newest, 32 the oldest. Each of the eight columns alone, then an entry with a date that
     // cannot be, empty entries, and the oldest with every column.
     const uint16_t columns[] = {0x0002, 0x0010, 0x0400, 0x0800, 0x1000, 0x2000, 0x4000, 0x8000};
-    // The state file is the whole device: a controller (type 3) with its software version, and the archive.
-    std::string state = "controller 0 0 = 03 00\ncontroller 20 0 = 30 35 31 32\n";
+    // The state file is the whole device: a controller (type 3) with its software version
+    // and identity (the table header needs them), and the archive.
+    std::string state =
+        "controller 0 0 = 03 00\ncontroller 20 0 = 30 35 31 32\ncontroller 17 0 = 47 53 4D\n"
+        "controller 18 0 = 30 30 31 32 33 34 35 36 37 38\ncontroller 22 0 = 31\n";
     for (int i = 0; i < 8; ++i) {
         char time[32];
         std::snprintf(time, sizeof time, "%02X 1E 0C 0F 06 18", 10 + i);  // 15-06-24 12:30:(10+i)

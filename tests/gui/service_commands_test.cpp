@@ -155,15 +155,14 @@ TEST_F(ServiceCommands, ReadHashFillsTheIdentityWithTextsOfFixedLength) {
     EXPECT_FALSE(ProcessHoldsOpen(sim_->linkPath()));
 }
 
-TEST_F(ServiceCommands, ReadHashFailsSilentlyAndClearsWhatItCouldNotRead) {
+// A refresh that fails half-way keeps the identity read before whole: a table header must never get this
+// device's type beside no serial number.
+TEST_F(ServiceCommands, ReadHashFailsSilentlyAndKeepsTheIdentityReadBefore) {
     StartOnSim("meter 17 0 = " + Hex("Контроллер GSM 1") + "\n");
     tsk::SetIdentity({"старый", "старый", "старый"});
     EXPECT_FALSE(Exec("ReadHash"));
     EXPECT_EQ(Action("ReadHash").Result(), -1);
-    const tsk::TIdentity identity = tsk::Identity();
-    EXPECT_EQ(identity.deviceType, "Контроллер GSM 1");
-    EXPECT_EQ(identity.serialNumber, "");
-    EXPECT_EQ(identity.userNumber, "старый");
+    EXPECT_EQ(tsk::Identity(), (tsk::TIdentity{"старый", "старый", "старый"}));
 }
 
 TEST_F(ServiceCommands, StatisticsBoxShowsTheCountersAndResetsThemOnYes) {
