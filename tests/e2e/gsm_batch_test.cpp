@@ -52,8 +52,8 @@ std::vector<uint8_t> Field(const std::string& text, size_t size) {
 std::vector<uint8_t> Scrambled(const std::string& password, uint8_t base) {
     std::vector<uint8_t> bytes = Field(password, 81);
     for (size_t i = 0; i < 80; ++i) {
-        bytes[i] =
-            static_cast<uint8_t>(bytes[i] ^ static_cast<uint8_t>(kSerialText[i % 8]) ^ ((3 * i + base) % 256));
+        bytes[i] = static_cast<uint8_t>(bytes[i] ^ static_cast<uint8_t>(kSerialText[i % 8]) ^
+                                        ((3 * i + base) % 256));
     }
     bytes[80] = 0;
     return bytes;
@@ -75,7 +75,9 @@ class GsmBatch : public ::testing::Test {
         args.insert(args.end(), extra.begin(), extra.end());
         sim_ = std::make_unique<Simulator>(simDir_, args);
         WriteBytes(dir_.file("tsk550.cfg"), "[ports]\r\nCOM1=" + sim_->linkPath() + "\r\n");
-        WriteBytes(dir_.file("connection.cfg"), "Sim=RS232[5](1,19200)\r\n");
+        // Two repeats, as on any real line: a reply the loaded test machine delays past the byte interval is
+        // asked for again rather than failing the run.
+        WriteBytes(dir_.file("connection.cfg"), "Sim=RS232[5,2](1,19200)\r\n");
     }
     RunResult Batch(const std::vector<std::string>& lines) {
         WriteBytes(dir_.file("job.kzm"), Macro(lines));

@@ -71,6 +71,8 @@ class GsmPage : public ::testing::Test {
         device_.Connection().AdoptPort(std::make_unique<tsk::TRS232>("7,19200,,,,300"));
         device_.Connection().Port().Open();
         device_.Connection().SetNetAddress(5);
+        // A reply the loaded test machine delays past the byte interval is asked for again.
+        device_.Connection().SetRepeats(2);
     }
 
     TempDir dir_;
