@@ -154,36 +154,6 @@ void BenchWaitCpu(const std::string& bin) {
     StopSim(sim);
 }
 
-// The same request and reply over a bare socket: what a round trip on loopback costs by itself.
-double BareRoundTripMs(const std::string& address, const uint8_t* frame, size_t length, size_t replyLength,
-                       int runs) {
-    const auto colon = address.rfind(':');
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<uint16_t>(std::stoi(address.substr(colon + 1))));
-    inet_pton(AF_INET, address.substr(0, colon).c_str(), &to.sin_addr);
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) throw TError("bare connect failed");
-    std::vector<double> times;
-    uint8_t reply[kFrameBufferSize];
-    for (int i = 0; i < runs; ++i) {
-        const auto start = Clock::now();
-        if (send(fd, frame, length, 0) != static_cast<ssize_t>(length)) throw TError("bare send failed");
-        size_t got = 0;
-        while (got < replyLength) {
-            const ssize_t n = recv(fd, reply + got, sizeof reply - got, 0);
-            if (n <= 0) throw TError("bare recv failed");
-            got += static_cast<size_t>(n);
-        }
-        times.push_back(Ms(Clock::now() - start));
-    }
-    close(fd);
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 double TcpExchangeMs(const std::string& params, int runs) {
     TConnection connection;
     connection.AdoptPort(std::make_unique<TXPort>(params));

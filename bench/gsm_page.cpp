@@ -85,6 +85,10 @@ void TcpRuns(const std::string& bin) {
     const std::string& address = sim.firstLine;
     const std::string host = address.substr(0, address.rfind(':'));
     const std::string port = address.substr(address.rfind(':') + 1);
+    // What one exchange costs on loopback by itself (before our port takes the simulator's one client
+    // place): the floor of a frame over TCP.
+    const uint8_t frame[] = {0x05, 0x03, 0x14, 0x00, 0x00, 0x00, 0xBE, 0x41};
+    const double bare = BareRoundTripMs(address, frame, sizeof frame, 10, 300);
     TDevice device;
     TLineTally tally;
     // No pre-write delay, no byte interval, no pause after connecting: the exchanges alone.
@@ -94,7 +98,9 @@ void TcpRuns(const std::string& bin) {
     device.Connection().SetTrace(&tally);
     TGsmPage page(device);
     try {
-        std::printf("    over TCP on loopback (delays 0), median of %d:\n", kRuns);
+        std::printf(
+            "    over TCP on loopback (delays 0), median of %d; bare socket round trip %.3f ms per frame:\n",
+            kRuns, bare);
         for (const bool write : {false, true}) {
             const double ms = MedianMs(
                 [&] {
@@ -107,9 +113,12 @@ void TcpRuns(const std::string& bin) {
                 },
                 kRuns);
             const size_t required = write ? kWriteFrames : kReadFrames;
-            std::printf("    %s: %.1f ms, %.3f ms per frame; %zu frames sent, %zu required%s\n",
-                        write ? "write" : "read", ms, ms / static_cast<double>(tally.sent.size()),
-                        tally.sent.size(), required, tally.sent.size() == required ? "" : " GOAL MISSED");
+            const double floor = bare * static_cast<double>(required);
+            std::printf(
+                "    %s: %.1f ms, %.3f ms per frame, ratio %.2f to the bare round trips; %zu frames sent, "
+                "%zu required%s\n",
+                write ? "write" : "read", ms, ms / static_cast<double>(tally.sent.size()), ms / floor,
+                tally.sent.size(), required, tally.sent.size() == required ? "" : " GOAL MISSED");
         }
     } catch (...) {
         device.Connection().SetTrace(nullptr);
