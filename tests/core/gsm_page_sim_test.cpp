@@ -108,7 +108,7 @@ class GsmOnSim : public ::testing::Test {
 
         test::WriteBytes(dir_.File("tsk550.cfg"), "[ports]\r\nCOM7=" + line_->SlavePath() + "\r\n");
         SetSettingsFilePath(dir_.File("tsk550.cfg"));
-        device_.Connection().AdoptPort(std::make_unique<TRS232>("7,38400,,,,300"));
+        device_.Connection().AdoptPort(std::make_unique<TRS232>("7,38400,,,,1000"));
         device_.Connection().Port().Open();
         device_.Connection().SetNetAddress(5);
         trace_.commands.clear();

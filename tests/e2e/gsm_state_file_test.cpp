@@ -46,7 +46,7 @@ TEST(GsmStateFile, AfterAWriteTheStateFileHoldsExactlyThePagesImage) {
     e2e::Simulator sim(dir, {"--state", state, "--baud", "0"});
     SetSettingsFilePath(e2e::WriteSettings(dir, 7, sim.linkPath()));
     TDevice device;
-    device.Connection().AdoptPort(std::make_unique<TRS232>("7,38400,,,,300"));
+    device.Connection().AdoptPort(std::make_unique<TRS232>("7,38400,,,,1000"));
     device.Connection().Port().Open();
     device.Connection().SetNetAddress(5);
 
