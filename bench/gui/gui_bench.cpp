@@ -26,15 +26,15 @@ T Median(std::vector<T> values) {
 
 void BenchStartup() {
     // Its own settings file (not there yet: defaults) and an empty connection list.
-    const e2e::TempDir dir;
-    std::ofstream(dir.file("connection.cfg")).flush();
+    const e2e::TTempFolder dir;
+    std::ofstream(dir.File("connection.cfg")).flush();
     const std::string program = e2e::BinDir() + "/tsk550";
-    MeasureStartup(program, dir.path());  // warm-up: libraries and fonts into the page cache
+    MeasureStartup(program, dir.Path());  // warm-up: libraries and fonts into the page cache
     std::vector<double> ms;
     std::vector<double> rssMb;
     std::vector<double> peakMb;
     for (int i = 0; i < kStartupRuns; ++i) {
-        const TStartupFigure f = MeasureStartup(program, dir.path());
+        const TStartupFigure f = MeasureStartup(program, dir.Path());
         ms.push_back(f.firstFrameMs);
         rssMb.push_back(static_cast<double>(f.rssKb) / 1024.0);
         peakMb.push_back(static_cast<double>(f.peakKb) / 1024.0);
@@ -61,9 +61,9 @@ void BenchWaitCpu() {
 int main(int argc, char** argv) {
     try {
         BenchStartup();
-        const e2e::TempDir runtime;
+        const e2e::TTempFolder runtime;
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (qgetenv("XDG_RUNTIME_DIR").isEmpty()) qputenv("XDG_RUNTIME_DIR", runtime.path().c_str());
+        if (qgetenv("XDG_RUNTIME_DIR").isEmpty()) qputenv("XDG_RUNTIME_DIR", runtime.Path().c_str());
         QApplication app(argc, argv);
         BenchWaitCpu();
     } catch (const std::exception& e) {

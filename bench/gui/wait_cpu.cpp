@@ -58,18 +58,18 @@ struct TProcessHooks {
 }  // namespace
 
 TWaitCpu MeasureWaitCpu(int replyDelayMs) {
-    e2e::TempDir dir;
+    e2e::TTempFolder dir;
     e2e::Simulator sim(dir, {"--faults", "delay:" + std::to_string(replyDelayMs)});
     // The reply time-out lies well beyond the delay: only the simulator ends the wait.
     const int answerTimeoutMs = 2 * replyDelayMs + 2000;
-    WriteTextFileLines(dir.file("connection.cfg"),
+    WriteTextFileLines(dir.File("connection.cfg"),
                        {"Sim=RS232[5](7,9600,,,," + std::to_string(answerTimeoutMs) + ")"});
 
     TDevice device;
     gui::TQtUserInterface ui;
     const TProcessHooks hooks(e2e::WriteSettings(dir, 7, sim.linkPath()), ui);
     gui::TMainFormOptions options;
-    options.profileListPath = dir.file("connection.cfg");
+    options.profileListPath = dir.File("connection.cfg");
     gui::TMainForm form(device, ui, options);
     form.ShowAsStored();
     for (int i = 0; i < 100 && !(form.windowHandle() && form.windowHandle()->isExposed()); ++i)

@@ -12,7 +12,7 @@
 #include "core/error.h"
 #include "core/pages/table_text_read.h"
 #include "core/pages/table_text_write.h"
-#include "text_test_util.h"
+#include "support/temp_folder.h"
 
 namespace tsk {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/settings_path.h"
-#include "text_test_util.h"
+#include "support/temp_folder.h"
 
 namespace tsk {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/shell/macro_host.h"
 #include "core/shell/macro_menu.h"
 #include "core/text/text_file.h"
-#include "text_test_util.h"
+#include "support/temp_folder.h"
 
 namespace tsk {
 namespace {

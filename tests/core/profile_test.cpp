@@ -9,7 +9,7 @@
 #include "core/protocol/connection.h"
 #include "core/protocol/profile_list.h"
 #include "core/settings_path.h"
-#include "text_test_util.h"
+#include "support/temp_folder.h"
 
 using namespace tsk;
 

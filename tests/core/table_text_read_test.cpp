@@ -8,7 +8,7 @@
 #include "core/pages/table_text_write.h"
 #include "core/protocol/device_date_time.h"
 #include "core/text/cp1251.h"
-#include "text_test_util.h"
+#include "support/temp_folder.h"
 
 namespace tsk {
 namespace {

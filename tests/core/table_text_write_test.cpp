@@ -10,7 +10,7 @@
 #include "core/pages/table_text_read.h"
 #include "core/protocol/device_date_time.h"
 #include "core/text/cp1251.h"
-#include "text_test_util.h"
+#include "support/temp_folder.h"
 
 namespace tsk {
 namespace {

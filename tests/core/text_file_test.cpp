@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "core/error.h"
-#include "text_test_util.h"
+#include "support/temp_folder.h"
 
 namespace tsk {
 namespace {

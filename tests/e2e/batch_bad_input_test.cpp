@@ -31,27 +31,27 @@ std::string DeleteQuestion(const std::string& name) {
 
 class BatchBadInput : public ::testing::Test {
    protected:
-    std::string Settings() const { return dir_.file("tsk550.cfg"); }
-    std::string Profiles() const { return dir_.file("connection.cfg"); }
+    std::string Settings() const { return dir_.File("tsk550.cfg"); }
+    std::string Profiles() const { return dir_.File("connection.cfg"); }
 
     RunResult Batch(const std::string& macro, std::vector<std::string> options = {}) {
-        WriteBytes(dir_.file("job.kzm"), macro);
+        WriteBytes(dir_.File("job.kzm"), macro);
         std::vector<std::string> argv = {BinDir() + "/tsk550", "--config", Settings(), "--batch"};
         argv.insert(argv.end(), options.begin(), options.end());
         argv.push_back("job.kzm");
-        return e2e::Run(argv, 60000, dir_.path());
+        return e2e::Run(argv, 60000, dir_.Path());
     }
 
     // A simulator on COM1 and one profile for it.
     void StartSimulator() {
         sim_ = std::make_unique<Simulator>(simDir_,
-                                           std::vector<std::string>{"--state", simDir_.file("state.txt")});
+                                           std::vector<std::string>{"--state", simDir_.File("state.txt")});
         WriteBytes(Settings(), "[ports]\r\nCOM1=" + sim_->linkPath() + "\r\n");
         WriteBytes(Profiles(), "One=RS232[5](1)\r\n");
     }
 
-    TempDir dir_;
-    TempDir simDir_;
+    TTempFolder dir_;
+    TTempFolder simDir_;
     std::unique_ptr<Simulator> sim_;
 };
 
@@ -150,15 +150,15 @@ TEST_F(BatchBadInput, TableOfAnotherPageOrCutShortIsRefused) {
     RunResult r = Batch(kSelectConfig + "Read\r\nSaveToFile(config.txt)\r\n" + kSelectArchive2 +
                         "Read\r\nSaveToFile(errors.txt)\r\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::vector<std::string> config = Lines(ReadBytes(dir_.file("config.txt")));
-    const std::vector<std::string> errors = Lines(ReadBytes(dir_.file("errors.txt")));
+    const std::vector<std::string> config = Lines(ReadBytes(dir_.File("config.txt")));
+    const std::vector<std::string> errors = Lines(ReadBytes(dir_.File("errors.txt")));
     // Header, then border / row pairs: cut inside a row, and after a whole row's closing border.
     ASSERT_GT(config.size(), 40u);
     ASSERT_GT(errors.size(), 40u);
     std::string cutRow = Join(config, 30);
     cutRow += config[30].substr(0, 20);
-    WriteBytes(dir_.file("config-cut.txt"), cutRow);
-    WriteBytes(dir_.file("errors-cut.txt"), Join(errors, 32));
+    WriteBytes(dir_.File("config-cut.txt"), cutRow);
+    WriteBytes(dir_.File("errors-cut.txt"), Join(errors, 32));
 
     struct Case {
         std::string page;
@@ -175,18 +175,18 @@ TEST_F(BatchBadInput, TableOfAnotherPageOrCutShortIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        const std::string before = ReadBytes(dir_.file(c.file));
+        const std::string before = ReadBytes(dir_.File(c.file));
         r = Batch(c.page + "LoadFromFile(" + c.file + ")\r\nSaveToFile(after.txt)\r\n");
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, c.err);
-        EXPECT_EQ(ReadBytes(dir_.file(c.file)), before);
-        EXPECT_FALSE(Exists(dir_.file("after.txt")));  // the macro stopped at the load
+        EXPECT_EQ(ReadBytes(dir_.File(c.file)), before);
+        EXPECT_FALSE(Exists(dir_.File("after.txt")));  // the macro stopped at the load
     }
 }
 
 TEST_F(BatchBadInput, PrintJobWithNowhereToGoIsAPrintError) {
     StartSimulator();
-    const std::string cases[] = {dir_.file("no folder/report.pdf"), dir_.path()};
+    const std::string cases[] = {dir_.File("no folder/report.pdf"), dir_.Path()};
     for (const std::string& target : cases) {
         SCOPED_TRACE(target);
         const RunResult r =
@@ -195,10 +195,10 @@ TEST_F(BatchBadInput, PrintJobWithNowhereToGoIsAPrintError) {
         EXPECT_EQ(r.err.rfind("Ошибка: Ошибка печати", 0), 0u) << r.err;
         EXPECT_NE(r.err.find(target), std::string::npos) << r.err;
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;  // one line
-        EXPECT_FALSE(Exists(dir_.file("after.txt")));
+        EXPECT_FALSE(Exists(dir_.File("after.txt")));
     }
-    EXPECT_FALSE(Exists(dir_.file("no folder")));
-    EXPECT_TRUE(std::filesystem::is_directory(dir_.path()));
+    EXPECT_FALSE(Exists(dir_.File("no folder")));
+    EXPECT_TRUE(std::filesystem::is_directory(dir_.Path()));
 }
 
 }  // namespace

@@ -21,31 +21,31 @@ class BatchMacro : public ::testing::Test {
     void StartSimulators(int count, const std::vector<std::string>& extra = {}) {
         std::string ports = "[ports]\r\n";
         for (int i = 0; i < count; ++i) {
-            simDirs_.push_back(std::make_unique<TempDir>());
-            std::vector<std::string> args = {"--state", simDirs_.back()->file("state.txt"), "--serial",
+            simDirs_.push_back(std::make_unique<TTempFolder>());
+            std::vector<std::string> args = {"--state", simDirs_.back()->File("state.txt"), "--serial",
                                              "0000000" + std::to_string(i + 1)};
             args.insert(args.end(), extra.begin(), extra.end());
             sims_.push_back(std::make_unique<Simulator>(*simDirs_.back(), args));
             ports += "COM" + std::to_string(i + 1) + "=" + sims_.back()->linkPath() + "\r\n";
         }
         settings_ = ports + settingsExtra_;
-        WriteBytes(dir_.file("tsk550.cfg"), settings_);
+        WriteBytes(dir_.File("tsk550.cfg"), settings_);
     }
     std::string State(int sim) const {
-        return ReadBytes(simDirs_.at(static_cast<size_t>(sim))->file("state.txt"));
+        return ReadBytes(simDirs_.at(static_cast<size_t>(sim))->File("state.txt"));
     }
 
     RunResult Batch(const std::string& macro, std::vector<std::string> options = {}) {
-        WriteBytes(dir_.file("job.kzm"), macro);
-        std::vector<std::string> argv = {BinDir() + "/tsk550", "--config", dir_.file("tsk550.cfg"),
+        WriteBytes(dir_.File("job.kzm"), macro);
+        std::vector<std::string> argv = {BinDir() + "/tsk550", "--config", dir_.File("tsk550.cfg"),
                                          "--batch"};
         argv.insert(argv.end(), options.begin(), options.end());
         argv.push_back("job.kzm");
-        return e2e::Run(argv, 60000, dir_.path());
+        return e2e::Run(argv, 60000, dir_.Path());
     }
 
-    TempDir dir_;
-    std::vector<std::unique_ptr<TempDir>> simDirs_;
+    TTempFolder dir_;
+    std::vector<std::unique_ptr<TTempFolder>> simDirs_;
     std::vector<std::unique_ptr<Simulator>> sims_;
     std::string settings_;
     std::string settingsExtra_;
@@ -54,7 +54,7 @@ class BatchMacro : public ::testing::Test {
 TEST_F(BatchMacro, ForConnectionVisitsEveryDeviceInOrderAndPutsTheListBack) {
     StartSimulators(3, {"--verbose"});
     const std::string profiles = "Mine=RS232[5](2)\r\nOther=RS232[5](3)\r\n";
-    WriteBytes(dir_.file("connection.cfg"), profiles);
+    WriteBytes(dir_.File("connection.cfg"), profiles);
     // Each pass reads the configuration page and saves it (the file is overwritten), and SetNetAdr without
     // an argument numbers the devices by their place in the loop. "Конфигурация" in CP1251.
     const RunResult r = Batch(
@@ -67,7 +67,7 @@ TEST_F(BatchMacro, ForConnectionVisitsEveryDeviceInOrderAndPutsTheListBack) {
         "NextConnection\r\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_TRUE(std::filesystem::exists(dir_.file("config.txt")));
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("config.txt")));
     for (int i = 0; i < 3; ++i) {
         EXPECT_NE(State(i).find("meter 21 0 = 0" + std::to_string(i + 1) + "\n"), std::string::npos)
             << i << ": " << State(i);
@@ -76,13 +76,13 @@ TEST_F(BatchMacro, ForConnectionVisitsEveryDeviceInOrderAndPutsTheListBack) {
         EXPECT_NE(sims_[static_cast<size_t>(i)]->Log().find("rx 05 03 44 00"), std::string::npos) << i;
     }
     // The loop's list was never the user's: connection.cfg and the stored selection stay as they were.
-    EXPECT_EQ(ReadBytes(dir_.file("connection.cfg")), profiles);
-    EXPECT_EQ(ReadBytes(dir_.file("tsk550.cfg")).find("Dev"), std::string::npos);
+    EXPECT_EQ(ReadBytes(dir_.File("connection.cfg")), profiles);
+    EXPECT_EQ(ReadBytes(dir_.File("tsk550.cfg")).find("Dev"), std::string::npos);
 }
 
 TEST_F(BatchMacro, RepeatRunsTheFileThatManyTimes) {
     StartSimulators(1, {"--verbose"});
-    WriteBytes(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+    WriteBytes(dir_.File("connection.cfg"), "One=RS232[5](1)\r\n");
     const RunResult r = Batch("ReadHash\r\nRepeat(3)\r\n");
     EXPECT_EQ(r.exitCode, 0) << r.err;
     sims_[0]->Stop();
@@ -96,7 +96,7 @@ TEST_F(BatchMacro, RepeatRunsTheFileThatManyTimes) {
 
 TEST_F(BatchMacro, MacroErrorsGoToStandardErrorAndExitWithOne) {
     StartSimulators(1);
-    WriteBytes(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+    WriteBytes(dir_.File("connection.cfg"), "One=RS232[5](1)\r\n");
     struct Case {
         const char* macro;
         int exitCode;
@@ -128,8 +128,8 @@ TEST_F(BatchMacro, MacroErrorsGoToStandardErrorAndExitWithOne) {
 
 TEST_F(BatchMacro, AFailedDeviceOperationStopsTheMacro) {
     // No simulator on COM1: the connection fails, the error is told, and the lines after it do not run.
-    WriteBytes(dir_.file("tsk550.cfg"), "[ports]\r\nCOM1=" + dir_.file("nothing") + "\r\n");
-    WriteBytes(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+    WriteBytes(dir_.File("tsk550.cfg"), "[ports]\r\nCOM1=" + dir_.File("nothing") + "\r\n");
+    WriteBytes(dir_.File("connection.cfg"), "One=RS232[5](1)\r\n");
     const RunResult r = Batch("SetNetAdr(3)\r\nBogus\r\n");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("Ошибка: ", 0), 0u) << r.err;
@@ -138,12 +138,12 @@ TEST_F(BatchMacro, AFailedDeviceOperationStopsTheMacro) {
 
 TEST_F(BatchMacro, PasswordPromptTakesTheCommandLinesPasswordOnceOrIsCancelled) {
     // A device whose main password is not the factory one: changing it asks for the current one.
-    simDirs_.push_back(std::make_unique<TempDir>());
-    WriteBytes(simDirs_[0]->file("state.txt"), "password 0 = 31 31 31 31 31 31 31 31\n");
+    simDirs_.push_back(std::make_unique<TTempFolder>());
+    WriteBytes(simDirs_[0]->File("state.txt"), "password 0 = 31 31 31 31 31 31 31 31\n");
     sims_.push_back(std::make_unique<Simulator>(
-        *simDirs_[0], std::vector<std::string>{"--state", simDirs_[0]->file("state.txt")}));
-    WriteBytes(dir_.file("tsk550.cfg"), "[ports]\r\nCOM1=" + sims_[0]->linkPath() + "\r\n");
-    WriteBytes(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+        *simDirs_[0], std::vector<std::string>{"--state", simDirs_[0]->File("state.txt")}));
+    WriteBytes(dir_.File("tsk550.cfg"), "[ports]\r\nCOM1=" + sims_[0]->linkPath() + "\r\n");
+    WriteBytes(dir_.File("connection.cfg"), "One=RS232[5](1)\r\n");
 
     RunResult r = Batch("NewParol(abc)\r\n");
     EXPECT_EQ(r.exitCode, 1);
@@ -161,16 +161,16 @@ TEST_F(BatchMacro, PasswordPromptTakesTheCommandLinesPasswordOnceOrIsCancelled) 
 
 TEST_F(BatchMacro, PrintJobsGoToNumberedPdfFilesWithTheIdentityAndTheTable) {
     StartSimulators(1);
-    WriteBytes(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+    WriteBytes(dir_.File("connection.cfg"), "One=RS232[5](1)\r\n");
     // "SelectPage(Архив 2)" in CP1251, as macro files are.
     const RunResult r =
         Batch("ReadHash\r\nSelectPage(\xC0\xF0\xF5\xE8\xE2 2)\r\nRead\r\nPrintTable\r\nPrintTable\r\n",
               {"--print-to", "report.pdf"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_TRUE(std::filesystem::exists(dir_.file("report.pdf")));
-    EXPECT_TRUE(std::filesystem::exists(dir_.file("report-2.pdf")));
-    EXPECT_FALSE(std::filesystem::exists(dir_.file("report-3.pdf")));
-    const RunResult text = e2e::Run({"/usr/bin/pdftotext", dir_.file("report-2.pdf"), "-"});
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("report.pdf")));
+    EXPECT_TRUE(std::filesystem::exists(dir_.File("report-2.pdf")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("report-3.pdf")));
+    const RunResult text = e2e::Run({"/usr/bin/pdftotext", dir_.File("report-2.pdf"), "-"});
     ASSERT_EQ(text.exitCode, 0) << text.err;
     EXPECT_NE(text.out.find("0012345678"), std::string::npos)
         << text.out;  // the serial number read by ReadHash
@@ -186,13 +186,13 @@ std::vector<std::string> Lines(const std::string& text) {
 
 TEST_F(BatchMacro, ConfigurationEditedInItsFileWritesExactlyThatOneValue) {
     StartSimulators(1);
-    WriteBytes(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+    WriteBytes(dir_.File("connection.cfg"), "One=RS232[5](1)\r\n");
     // "SelectPage(Конфигурация)" in CP1251.
     const std::string selectPage = "SelectPage(\xCA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF6\xE8\xFF)\r\n";
     // Writing the address it has makes the simulator put its whole state on disk: the baseline.
     RunResult r = Batch("SetNetAdr(5)\r\n" + selectPage + "Read\r\nSaveToFile(config.txt)\r\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const std::string saved = ReadBytes(dir_.file("config.txt"));
+    const std::string saved = ReadBytes(dir_.File("config.txt"));
 
     // The meter's network address row ("Сетевой адрес счетчика"): 5 becomes 7.
     std::string edited = saved;
@@ -202,7 +202,7 @@ TEST_F(BatchMacro, ConfigurationEditedInItsFileWritesExactlyThatOneValue) {
     const size_t value = edited.find('|', row) + 1;
     ASSERT_EQ(edited[value], '5') << edited.substr(row, 90);
     edited[value] = '7';
-    WriteBytes(dir_.file("edited.txt"), edited);
+    WriteBytes(dir_.File("edited.txt"), edited);
 
     const std::string before = State(0);
     r = Batch(selectPage + "Read\r\nLoadFromFile(edited.txt)\r\nWrite\r\nSaveToFile(again.txt)\r\n");
@@ -217,7 +217,7 @@ TEST_F(BatchMacro, ConfigurationEditedInItsFileWritesExactlyThatOneValue) {
     EXPECT_EQ(changed, std::vector<std::string>{"meter 21 0 = 05 -> meter 21 0 = 07"});
     // The table saved after the write is the edited one, apart from its time stamp line.
     const std::vector<std::string> expected = Lines(edited);
-    const std::vector<std::string> got = Lines(ReadBytes(dir_.file("again.txt")));
+    const std::vector<std::string> got = Lines(ReadBytes(dir_.File("again.txt")));
     ASSERT_EQ(expected.size(), got.size());
     size_t differing = 0;
     for (size_t i = 0; i < got.size(); ++i) differing += expected[i] != got[i];
@@ -250,19 +250,19 @@ TEST_F(BatchMacro, ErrorArchiveColumnsMatchTheRecordsTheDeviceHolds) {
     state += ArchiveEntryLine(8, "00 00 19 20 0D 18", 0x0002);  // day 32, month 13, hour 25
     for (int i = 9; i < 32; ++i) state += ArchiveEntryLine(i, "00 00 00 00 00 00", 0);
     state += ArchiveEntryLine(32, "3B 3B 17 1F 0C 63", 0xFC12);  // 31-12-99 23:59:59, every column
-    simDirs_.push_back(std::make_unique<TempDir>());
-    WriteBytes(simDirs_[0]->file("state.txt"), state);
+    simDirs_.push_back(std::make_unique<TTempFolder>());
+    WriteBytes(simDirs_[0]->File("state.txt"), state);
     sims_.push_back(std::make_unique<Simulator>(
-        *simDirs_[0], std::vector<std::string>{"--state", simDirs_[0]->file("state.txt")}));
-    WriteBytes(dir_.file("tsk550.cfg"), "[ports]\r\nCOM1=" + sims_[0]->linkPath() + "\r\n");
-    WriteBytes(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+        *simDirs_[0], std::vector<std::string>{"--state", simDirs_[0]->File("state.txt")}));
+    WriteBytes(dir_.File("tsk550.cfg"), "[ports]\r\nCOM1=" + sims_[0]->linkPath() + "\r\n");
+    WriteBytes(dir_.File("connection.cfg"), "One=RS232[5](1)\r\n");
 
     // "SelectPage(Архив 2)" in CP1251.
     const RunResult r = Batch("SelectPage(\xC0\xF0\xF5\xE8\xE2 2)\r\nRead\r\nSaveToFile(archive.txt)\r\n");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The table's rows: "|time |" then a "+" or a blank at the start of each column's cell.
     std::vector<std::string> rows;
-    for (const std::string& line : Lines(ReadBytes(dir_.file("archive.txt")))) {
+    for (const std::string& line : Lines(ReadBytes(dir_.File("archive.txt")))) {
         if (line.size() > 2 && line[0] == '|' && std::isdigit(static_cast<unsigned char>(line[1]))) {
             std::string row = line.substr(1, 17);
             for (size_t bar = line.find('|', 1); bar != std::string::npos && bar + 1 < line.size() - 1;
@@ -284,31 +284,31 @@ TEST_F(BatchMacro, ErrorArchiveColumnsMatchTheRecordsTheDeviceHolds) {
 }
 
 TEST_F(BatchMacro, ADeviceThatIsNotAControllerStopsTheMacroAfterItsMessage) {
-    simDirs_.push_back(std::make_unique<TempDir>());
-    WriteBytes(simDirs_[0]->file("state.txt"), "controller 0 0 = 01 01\n");  // a meter's type word
+    simDirs_.push_back(std::make_unique<TTempFolder>());
+    WriteBytes(simDirs_[0]->File("state.txt"), "controller 0 0 = 01 01\n");  // a meter's type word
     sims_.push_back(std::make_unique<Simulator>(
-        *simDirs_[0], std::vector<std::string>{"--state", simDirs_[0]->file("state.txt")}));
-    WriteBytes(dir_.file("tsk550.cfg"), "[ports]\r\nCOM1=" + sims_[0]->linkPath() + "\r\n");
-    WriteBytes(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+        *simDirs_[0], std::vector<std::string>{"--state", simDirs_[0]->File("state.txt")}));
+    WriteBytes(dir_.File("tsk550.cfg"), "[ports]\r\nCOM1=" + sims_[0]->linkPath() + "\r\n");
+    WriteBytes(dir_.File("connection.cfg"), "One=RS232[5](1)\r\n");
     for (const std::string page :
          {"\xC0\xF0\xF5\xE8\xE2 2", "\xCA\xEE\xED\xF4\xE8\xE3\xF3\xF0\xE0\xF6\xE8\xFF"}) {
         const RunResult r = Batch("SelectPage(" + page + ")\r\nRead\r\nSaveToFile(page.txt)\r\n");
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, "Предупреждение: Программа поддерживает только «GSM/GPRS контроллеры»\n");
-        EXPECT_FALSE(std::filesystem::exists(dir_.file("page.txt")));
+        EXPECT_FALSE(std::filesystem::exists(dir_.File("page.txt")));
     }
 }
 
 TEST_F(BatchMacro, UnknownTabStopsTheMacro) {
     StartSimulators(1);
-    WriteBytes(dir_.file("connection.cfg"), "One=RS232[5](1)\r\n");
+    WriteBytes(dir_.File("connection.cfg"), "One=RS232[5](1)\r\n");
     const RunResult r = Batch("SelectPage(Nowhere)\r\nRead\r\n");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Ошибка: Закладка: 'Nowhere' не найдена\n");
 }
 
 TEST_F(BatchMacro, MissingMacroFileExitsWithTwo) {
-    const RunResult r = e2e::Run({BinDir() + "/tsk550", "--batch", "none.kzm"}, 30000, dir_.path());
+    const RunResult r = e2e::Run({BinDir() + "/tsk550", "--batch", "none.kzm"}, 30000, dir_.Path());
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("none.kzm"), std::string::npos) << r.err;
 }

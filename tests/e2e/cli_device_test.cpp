@@ -13,7 +13,7 @@ namespace {
 class CliDevice : public ::testing::Test {
    protected:
     void SetUp() override {
-        sim_ = std::make_unique<Simulator>(dir_, std::vector<std::string>{"--state", dir_.file("state.txt")});
+        sim_ = std::make_unique<Simulator>(dir_, std::vector<std::string>{"--state", dir_.File("state.txt")});
         settings_ = WriteSettings(dir_, 7, sim_->linkPath());
     }
     RunResult Cli(std::vector<std::string> args) {
@@ -26,7 +26,7 @@ class CliDevice : public ::testing::Test {
         return Cli(args);
     }
 
-    TempDir dir_;
+    TTempFolder dir_;
     std::unique_ptr<Simulator> sim_;
     std::string settings_;
 };
@@ -70,10 +70,10 @@ TEST_F(CliDevice, PasswordChangeThenTheNewPasswordIsNeeded) {
     // --password answers the prompt, and without it (no terminal) the prompt is cancelled.
     sim_.reset();
     {
-        std::ofstream state(dir_.file("state.txt"), std::ios::app);
+        std::ofstream state(dir_.File("state.txt"), std::ios::app);
         state << "protect = 1\n";
     }
-    sim_ = std::make_unique<Simulator>(dir_, std::vector<std::string>{"--state", dir_.file("state.txt")});
+    sim_ = std::make_unique<Simulator>(dir_, std::vector<std::string>{"--state", dir_.File("state.txt")});
     settings_ = WriteSettings(dir_, 7, sim_->linkPath());
     auto refused = Controller({"write", "0x30", "0", "01"});
     EXPECT_EQ(refused.exitCode, 3);
@@ -90,13 +90,13 @@ TEST_F(CliDevice, DeviceRefusalExitsWith3) {
 }
 
 TEST_F(CliDevice, ConnectionByNameFromConnectionCfg) {
-    const std::string cfg = dir_.file("connection.cfg");
+    const std::string cfg = dir_.File("connection.cfg");
     {
         std::ofstream out(cfg, std::ios::binary);
         out << "first=RS232[9](7)\r\n\xCF\xF3\xEB\xFC\xF2=RS232[5](7)\r\nbroken=Serial(1)\r\n";
     }
     const std::string cwd = std::filesystem::current_path();
-    std::filesystem::current_path(dir_.path());
+    std::filesystem::current_path(dir_.Path());
     auto r = Cli({"--connection", "Пульт", "--controller", "version"});
     auto missing = Cli({"--connection", "nobody", "version"});
     std::filesystem::current_path(cwd);

@@ -24,9 +24,9 @@ class CliExchange : public ::testing::Test {
         settings_ = WriteSettings(dir_, 7, sim_->linkPath());
     }
 
-    TempDir dir_;
+    TTempFolder dir_;
     std::unique_ptr<Simulator> sim_;
-    std::string settings_ = dir_.file("none.cfg");
+    std::string settings_ = dir_.File("none.cfg");
 };
 
 const std::string kReadVersion[] = {"03", "14", "00", "00", "00"};
@@ -84,13 +84,13 @@ TEST_F(CliExchange, ControllerModeSendsThePreCommandFirst) {
 }
 
 TEST_F(CliExchange, WriteThenReadBackThroughTheStateFile) {
-    StartSimulator({"--state", dir_.file("state.txt")});
+    StartSimulator({"--state", dir_.File("state.txt")});
     auto w = Cli({"--port", "RS232(7,9600)", "--addr", "5", "exchange", "10", "30", "00", "DE", "AD"});
     EXPECT_EQ(w.exitCode, 0) << w.err;
     EXPECT_EQ(w.out, "00\n");
     auto r = Cli({"--port", "RS232(7,9600)", "--addr", "5", "exchange", "03", "30", "00", "00", "00"});
     EXPECT_EQ(r.out, "00 DE AD\n");
-    std::ifstream state(dir_.file("state.txt"));
+    std::ifstream state(dir_.File("state.txt"));
     std::string text((std::istreambuf_iterator<char>(state)), std::istreambuf_iterator<char>());
     EXPECT_NE(text.find("DE AD"), std::string::npos) << text;
 }
@@ -186,7 +186,7 @@ TEST_F(CliExchange, CtrlCCancelsAWaitingRead) {
 }
 
 TEST_F(CliExchange, BadInputIsReportedClearly) {
-    std::ofstream(dir_.file("plain.txt")) << "not a tty";
+    std::ofstream(dir_.File("plain.txt")) << "not a tty";
     struct Case {
         std::vector<std::string> args;
         int exitCode;
@@ -206,13 +206,13 @@ TEST_F(CliExchange, BadInputIsReportedClearly) {
         {{"--port", "RS232(9)", "exchange", "03", "14"}, 2, "Ошибка открытия порта:COM9"},
         {{"--port", "RS232(8)", "exchange", "03", "14"},
          2,
-         "Ошибка открытия порта:" + dir_.file("plain.txt")},
+         "Ошибка открытия порта:" + dir_.File("plain.txt")},
     };
     {
-        std::ofstream cfg(dir_.file("bad.cfg"), std::ios::binary);
-        cfg << "[ports]\r\nCOM8=" << dir_.file("plain.txt") << "\r\n";
+        std::ofstream cfg(dir_.File("bad.cfg"), std::ios::binary);
+        cfg << "[ports]\r\nCOM8=" << dir_.File("plain.txt") << "\r\n";
     }
-    settings_ = dir_.file("bad.cfg");
+    settings_ = dir_.File("bad.cfg");
     for (const auto& c : cases) {
         const auto r = Cli(c.args);
         SCOPED_TRACE(c.args[1]);

@@ -25,7 +25,7 @@ class CliSearch : public ::testing::Test {
         return e2e::Run(argv);
     }
 
-    TempDir dir_;
+    TTempFolder dir_;
     std::unique_ptr<Simulator> sim_;
     std::string settings_;
 };

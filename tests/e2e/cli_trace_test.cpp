@@ -6,7 +6,7 @@
 using namespace e2e;
 
 TEST(CliTrace, APasswordTheLineEchoesIsMasked) {
-    TempDir dir;
+    TTempFolder dir;
     Simulator sim(dir, {"--echo-line"});
     const std::string settings = WriteSettings(dir, 7, sim.linkPath());
     const auto r = e2e::Run({BinDir() + "/tsk550-cli", "--config", settings, "--profile",

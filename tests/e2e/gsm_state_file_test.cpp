@@ -41,8 +41,8 @@ std::vector<uint8_t> Vec(const std::array<uint8_t, N>& a) {
 }
 
 TEST(GsmStateFile, AfterAWriteTheStateFileHoldsExactlyThePagesImage) {
-    e2e::TempDir dir;
-    const std::string state = dir.file("device.state");
+    e2e::TTempFolder dir;
+    const std::string state = dir.File("device.state");
     e2e::Simulator sim(dir, {"--state", state, "--baud", "0"});
     SetSettingsFilePath(e2e::WriteSettings(dir, 7, sim.linkPath()));
     TDevice device;

@@ -37,8 +37,8 @@ milliseconds Timed(F&& f) {
 // ccsim --tcp 0, running until destruction.
 class TcpSimulator {
    public:
-    TcpSimulator(const TempDir& dir, const std::vector<std::string>& args = {})
-        : logFile_(dir.file("ccsim-tcp.log")) {
+    TcpSimulator(const TTempFolder& dir, const std::vector<std::string>& args = {})
+        : logFile_(dir.File("ccsim-tcp.log")) {
         std::vector<std::string> argv = {BinDir() + "/ccsim", "--tcp", "0"};
         argv.insert(argv.end(), args.begin(), args.end());
         int out[2];
@@ -148,7 +148,7 @@ class XPortEngine : public ::testing::Test {
     }
 
     static constexpr uint8_t kReadVersion[] = {0x00, 0x03, 0x14, 0x00, 0x00, 0x00};
-    TempDir dir_;
+    TTempFolder dir_;
     std::unique_ptr<TcpSimulator> sim_;
     TConnection connection_;
     TRecordingTrace trace_;

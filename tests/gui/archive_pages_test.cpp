@@ -123,7 +123,7 @@ class ArchivePages : public ::testing::Test {
     TActionList actions_;
     tsk::TDevice device_;
     TArchiveUi ui_;
-    TempDir dir_;
+    TTempFolder dir_;
     std::unique_ptr<Simulator> sim_;
     TFrameQuvraArhivState state_{actions_, device_};
     TFrameQuvraArhivCorrect correct_{actions_, device_};
@@ -261,7 +261,7 @@ TEST_F(ArchivePages, SavedArchiveLoadsBackAndPrints) {
     StartSim({"--archive", "part", "--baud", "0"});
     state_.ReadPage();
     const Rows read = Shown(state_);
-    const std::string path = dir_.file("QAS0012345678.txt");
+    const std::string path = dir_.File("QAS0012345678.txt");
     state_.SaveToFile(QString::fromStdString(path));
 
     const std::vector<std::string> lines = ReadCp1251Lines(path);
@@ -280,10 +280,10 @@ TEST_F(ArchivePages, SavedArchiveLoadsBackAndPrints) {
     fresh.LoadFromFile(QString::fromStdString(path));
     EXPECT_EQ(Shown(fresh), read);
 
-    SetPrintOutputFile(QString::fromStdString(dir_.file("archive.pdf")));
+    SetPrintOutputFile(QString::fromStdString(dir_.File("archive.pdf")));
     state_.PrintTable();
     const RunResult pdf =
-        RunProgram({"/usr/bin/pdftotext", "-layout", dir_.file("archive.pdf"), "-"}, "/tmp");
+        RunProgram({"/usr/bin/pdftotext", "-layout", dir_.File("archive.pdf"), "-"}, "/tmp");
     ASSERT_EQ(pdf.exitCode, 0) << pdf.err;
     EXPECT_NE(pdf.out.find("Архив ошибок"), std::string::npos) << pdf.out;
     EXPECT_NE(pdf.out.find("14-05-24 10:23:41"), std::string::npos) << pdf.out;
@@ -307,20 +307,20 @@ TEST_F(ArchivePages, ALostLineAndTablesOfOtherPagesLeaveThePageAsItWas) {
     EXPECT_EQ(state_.Archive().RowBeingRead(), tsk::kNoArchiveRow);
 
     // The error archive's file on the external-action page, a configuration table, a file cut short.
-    const std::string errorsFile = dir_.file("QAS.txt");
+    const std::string errorsFile = dir_.File("QAS.txt");
     state_.SaveToFile(QString::fromStdString(errorsFile));
-    const std::string configFile = dir_.file("QCF.txt");
+    const std::string configFile = dir_.File("QCF.txt");
     WriteCp1251Lines(configFile,
                      {"Конфигурация контроллера", "", "+---------+---------+", "|Параметр |Значение |",
                       "+---------+---------+", "|Адрес    |5        |", "+---------+---------+", ""});
     // Cut after the border line under row 11, and inside the row after it.
     std::vector<std::string> cut = ReadCp1251Lines(errorsFile);
     cut.resize(32);
-    const std::string shortTable = dir_.file("QAS-short.txt");
+    const std::string shortTable = dir_.File("QAS-short.txt");
     WriteCp1251Lines(shortTable, cut);
     cut.resize(33);
     cut.back().resize(12);
-    const std::string cutFile = dir_.file("QAS-cut.txt");
+    const std::string cutFile = dir_.File("QAS-cut.txt");
     WriteCp1251Lines(cutFile, cut);
 
     const Rows correctBefore = Shown(correct_);
@@ -334,7 +334,7 @@ TEST_F(ArchivePages, ALostLineAndTablesOfOtherPagesLeaveThePageAsItWas) {
         {&state_, configFile, "Файл не содержит таблицу «Архив ошибок»"},
         {&state_, shortTable, "Файл не содержит таблицу «Архив ошибок»"},
         {&state_, cutFile, "Файл не содержит таблицу «Архив ошибок»"},
-        {&state_, dir_.file("missing.txt"), "Файл не найден: " + dir_.file("missing.txt")},
+        {&state_, dir_.File("missing.txt"), "Файл не найден: " + dir_.File("missing.txt")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

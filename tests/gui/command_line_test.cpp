@@ -14,8 +14,8 @@ using namespace guitest;
 namespace {
 
 TEST(PhaseSwitches, ScanRules) {
-    TempDir dir;
-    const std::string file = dir.file("job.kzm");
+    TTempFolder dir;
+    const std::string file = dir.File("job.kzm");
     WriteBytes(file, "Read\r\n");
     struct Case {
         QStringList arguments;
@@ -46,8 +46,8 @@ TEST(PhaseSwitches, ScanRules) {
 using Phase = MainFormTest;
 
 TEST_F(Phase, SwitchSelectsThePhaseForTheDeviceAndChecksItsItem) {
-    WriteBytes(dir_.file("notes.txt"), "text");
-    Start({"/B", QString::fromStdString(dir_.file("notes.txt"))});
+    WriteBytes(dir_.File("notes.txt"), "text");
+    Start({"/B", QString::fromStdString(dir_.File("notes.txt"))});
     EXPECT_EQ(form_->SelectedPhase(), 2);
     EXPECT_EQ(device_.Phase(), 2);
     auto* menu = Child<QMenu>("PhaseMenu");
@@ -59,8 +59,8 @@ TEST_F(Phase, SwitchSelectsThePhaseForTheDeviceAndChecksItsItem) {
 }
 
 TEST_F(Phase, StartUpMacroRunsAtTheFirstTickClosesTheWindowAndTellsHowItWent) {
-    WriteBytes(dir_.file("job.KZM"), "Pause(0)\r\n");
-    Start({"/C", QString::fromStdString(dir_.file("job.KZM"))});
+    WriteBytes(dir_.File("job.KZM"), "Pause(0)\r\n");
+    Start({"/C", QString::fromStdString(dir_.File("job.KZM"))});
     EXPECT_EQ(form_->SelectedPhase(), 3);
     QSignalSpy finished(form_.get(), &TMainForm::StartupMacroFinished);
     form_->ConnectTimerTimer();
@@ -72,8 +72,8 @@ TEST_F(Phase, StartUpMacroRunsAtTheFirstTickClosesTheWindowAndTellsHowItWent) {
 
     // A macro that stops on an error is not reported as a success.
     form_.reset();
-    WriteBytes(dir_.file("bad.kzm"), "Bogus\r\n");
-    Start({QString::fromStdString(dir_.file("bad.kzm"))});
+    WriteBytes(dir_.File("bad.kzm"), "Bogus\r\n");
+    Start({QString::fromStdString(dir_.File("bad.kzm"))});
     QSignalSpy failed(form_.get(), &TMainForm::StartupMacroFinished);
     modal_.Box();
     form_->ConnectTimerTimer();
@@ -84,13 +84,13 @@ TEST_F(Phase, StartUpMacroRunsAtTheFirstTickClosesTheWindowAndTellsHowItWent) {
 }
 
 TEST_F(Phase, OnlyAnExistingMacroFileIsRun) {
-    WriteBytes(dir_.file("notes.txt"), "Bogus\r\n");
-    Start({"/A", QString::fromStdString(dir_.file("notes.txt"))});
+    WriteBytes(dir_.File("notes.txt"), "Bogus\r\n");
+    Start({"/A", QString::fromStdString(dir_.File("notes.txt"))});
     QSignalSpy finished(form_.get(), &TMainForm::StartupMacroFinished);
     form_->ConnectTimerTimer();
     EXPECT_EQ(finished.count(), 0);
     form_.reset();
-    Start({QString::fromStdString(dir_.file("missing.kzm"))});
+    Start({QString::fromStdString(dir_.File("missing.kzm"))});
     QSignalSpy missing(form_.get(), &TMainForm::StartupMacroFinished);
     form_->ConnectTimerTimer();
     EXPECT_EQ(missing.count(), 0);
@@ -98,7 +98,7 @@ TEST_F(Phase, OnlyAnExistingMacroFileIsRun) {
 }
 
 TEST(Program, CommandLineErrorsExitWithTwo) {
-    TempDir dir;
+    TTempFolder dir;
     const std::string program = BinDir() + "/tsk550";
     struct Case {
         std::vector<std::string> arguments;
@@ -114,14 +114,14 @@ TEST(Program, CommandLineErrorsExitWithTwo) {
     for (const Case& c : cases) {
         std::vector<std::string> argv{program};
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
-        const RunResult result = RunProgram(argv, dir.path());
+        const RunResult result = RunProgram(argv, dir.Path());
         EXPECT_EQ(result.exitCode, 2) << c.message;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
-    const RunResult help = RunProgram({program, "--help"}, dir.path());
+    const RunResult help = RunProgram({program, "--help"}, dir.Path());
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("usage: tsk550"), std::string::npos);
-    EXPECT_FALSE(FileExists(dir.file("connection.cfg")));
+    EXPECT_FALSE(FileExists(dir.File("connection.cfg")));
 }
 
 }  // namespace

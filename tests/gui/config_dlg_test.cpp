@@ -54,11 +54,11 @@ class ConfigDlg : public ::testing::Test {
    protected:
     void SetUp() override {
         // Two ports present: COM3 and COM7 (any existing file stands for the device).
-        WriteBytes(dir_.file("dev3"), "");
-        WriteBytes(dir_.file("dev7"), "");
-        WriteCp1251Lines(dir_.file("tsk550.cfg"),
-                         {"[ports]", "COM3=" + dir_.file("dev3"), "COM7=" + dir_.file("dev7")});
-        tsk::SetSettingsFilePath(dir_.file("tsk550.cfg"));
+        WriteBytes(dir_.File("dev3"), "");
+        WriteBytes(dir_.File("dev7"), "");
+        WriteCp1251Lines(dir_.File("tsk550.cfg"),
+                         {"[ports]", "COM3=" + dir_.File("dev3"), "COM7=" + dir_.File("dev7")});
+        tsk::SetSettingsFilePath(dir_.File("tsk550.cfg"));
         tsk::SetUserInterface(&ui_);
     }
     void TearDown() override {
@@ -77,7 +77,7 @@ class ConfigDlg : public ::testing::Test {
             });
     }
 
-    TempDir dir_;
+    TTempFolder dir_;
     TRecordingUi ui_;
     QString shownTab_;
 };

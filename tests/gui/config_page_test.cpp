@@ -94,7 +94,7 @@ class ConfigPage : public ::testing::Test {
         device_.Connection().SetNetAddress(5);
     }
 
-    TempDir dir_;
+    TTempFolder dir_;
     ModalScript modal_;
     QWidget owner_;
     TActionList actions_;
@@ -189,7 +189,7 @@ TEST_F(ConfigPage, SavedConfigurationLoadsBackAndAForeignTableIsRefused) {
     values[tsk::kRowMeterAddress] = "17";
     View().Model().SetValues(values);
 
-    const std::string path = dir_.file("QCF0012345678.txt");
+    const std::string path = dir_.File("QCF0012345678.txt");
     page_.SaveToFile(QString::fromStdString(path));
     const std::string text = Cp1251File(path);
     EXPECT_TRUE(text.starts_with("Конфигурация контроллера\r\n\r\nТип прибора:         ТСК-550\r\n")) << text;
@@ -206,15 +206,15 @@ TEST_F(ConfigPage, SavedConfigurationLoadsBackAndAForeignTableIsRefused) {
     tsk::TGridModel archive(3, 2);
     archive.SetRow(0, {"N", "Дата", "Событие"});
     archive.SetRow(1, {"1", "01-01-21", "Включение"});
-    const std::string foreign = dir_.file("ARH.txt");
+    const std::string foreign = dir_.File("ARH.txt");
     tsk::SaveGridsToText(foreign, {"Архив", {}, 0}, archive);
     EXPECT_EQ(ErrorOf([&] { page_.LoadFromFile(QString::fromStdString(foreign)); }),
               "Cчитанный файл не таблица конфигурации");
-    EXPECT_NE(ErrorOf([&] { page_.LoadFromFile(QString::fromStdString(dir_.file("missing.txt"))); }),
+    EXPECT_NE(ErrorOf([&] { page_.LoadFromFile(QString::fromStdString(dir_.File("missing.txt"))); }),
               "no error");
     EXPECT_EQ(page_.Values(), values);
 
-    const std::string pdf = dir_.file("config.pdf");
+    const std::string pdf = dir_.File("config.pdf");
     SetPrintOutputFile(QString::fromStdString(pdf));
     page_.PrintTable();
     const RunResult run = RunProgram({"/usr/bin/pdftotext", "-layout", pdf, "-"}, "/tmp");

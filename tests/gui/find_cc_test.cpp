@@ -44,7 +44,7 @@ class TRecordingUi : public tsk::TUserInterface {
 class FindCC : public ::testing::Test {
    protected:
     void SetUp() override {
-        tsk::SetSettingsFilePath(dir_.file("tsk550.cfg"));
+        tsk::SetSettingsFilePath(dir_.File("tsk550.cfg"));
         tsk::SetUserInterface(&ui_);
     }
     void TearDown() override {
@@ -53,7 +53,7 @@ class FindCC : public ::testing::Test {
     }
     void StartBus(const std::string& serials) {
         sim_ = std::make_unique<Simulator>(dir_, std::vector<std::string>{"--bus", serials});
-        WriteCp1251Lines(dir_.file("tsk550.cfg"), {"[ports]", "COM7=" + sim_->linkPath()});
+        WriteCp1251Lines(dir_.File("tsk550.cfg"), {"[ports]", "COM7=" + sim_->linkPath()});
     }
     // The dialog on the bus, searching below 3456789? (the port's own time-out kept short).
     std::unique_ptr<TFindCC> Dialog() {
@@ -65,7 +65,7 @@ class FindCC : public ::testing::Test {
         return dialog;
     }
 
-    TempDir dir_;
+    TTempFolder dir_;
     TRecordingUi ui_;
     std::unique_ptr<Simulator> sim_;
     int deviceLineClosed_ = 0;
@@ -109,7 +109,7 @@ TEST_F(FindCC, CancelEndsTheSearchNormallyKeepingWhatWasFound) {
 }
 
 TEST_F(FindCC, ALineThatCannotBeOpenedIsToldAndTheListStays) {
-    WriteCp1251Lines(dir_.file("tsk550.cfg"), {"[ports]"});
+    WriteCp1251Lines(dir_.File("tsk550.cfg"), {"[ports]"});
     auto dialog = Dialog();
     dialog->SetProfile("RS485[0,0,????????,0](9)");
     dialog->SearchClick();
@@ -141,7 +141,7 @@ TEST_F(FindCC, BadParametersAreToldBeforeAnythingIsOpened) {
 }
 
 TEST_F(FindCC, ParametersComeFromAndGoBackToTheSettingsFile) {
-    WriteCp1251Lines(dir_.file("tsk550.cfg"),
+    WriteCp1251Lines(dir_.File("tsk550.cfg"),
                      {"[config]", "FindCC_LoSN=12", "FindCC_HiSN=12", "FindCC_CntNode=3",
                       "FindCC_TmOut=99999", "[common]", "cur_connection=1"});
     {
@@ -153,7 +153,7 @@ TEST_F(FindCC, ParametersComeFromAndGoBackToTheSettingsFile) {
         Find<QSpinBox>(&dialog, "seTmOut")->setValue(400);
         Find<QPushButton>(&dialog, "btExit")->click();
     }
-    const tsk::TIniFile ini(dir_.file("tsk550.cfg"));
+    const tsk::TIniFile ini(dir_.File("tsk550.cfg"));
     EXPECT_EQ(ini.ReadString("config", "FindCC_HiSN", ""), "129");
     EXPECT_EQ(ini.ReadInteger("config", "FindCC_TmOut", 0), 400);
     EXPECT_EQ(ini.ReadInteger("common", "cur_connection", 0), 1);

@@ -20,7 +20,7 @@ namespace guitest {
 using e2e::BinDir;
 using e2e::RunResult;
 using e2e::Simulator;
-using e2e::TempDir;
+using e2e::TTempFolder;
 
 // Raw bytes of a file ("" when it is missing).
 using e2e::ReadBytes;

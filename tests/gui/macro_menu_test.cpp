@@ -42,7 +42,7 @@ QStringList Items(QComboBox* box) {
 class MacroMenu : public MainFormTest {
    protected:
     void WriteMacro(const std::string& name, const std::vector<std::string>& lines) {
-        WriteCp1251Lines(dir_.file(name), lines);
+        WriteCp1251Lines(dir_.File(name), lines);
     }
 
     // The window with a page that records its saves.
@@ -88,16 +88,16 @@ class MacroMenu : public MainFormTest {
 };
 
 TEST_F(MacroMenu, HiddenWithoutMacroFiles) {
-    WriteBytes(dir_.file("notes.txt"), "SaveToFile(x)\r\n");
-    WriteBytes(dir_.file("old.kzm.bak"), "SaveToFile(x)\r\n");
-    std::filesystem::create_directory(dir_.file("folder.kzm"));
+    WriteBytes(dir_.File("notes.txt"), "SaveToFile(x)\r\n");
+    WriteBytes(dir_.File("old.kzm.bak"), "SaveToFile(x)\r\n");
+    std::filesystem::create_directory(dir_.File("folder.kzm"));
     Start();
     EXPECT_FALSE(Menu()->menuAction()->isVisible());
     EXPECT_TRUE(Menu()->actions().isEmpty());
 }
 
 TEST_F(MacroMenu, CaptionsAreTheNamesUpToTheFirstDotShownAsWritten) {
-    for (const char* name : {"b.kzm", "a.b.kzm", "R&D.kzm", "отчёт.KZM"}) WriteBytes(dir_.file(name), "");
+    for (const char* name : {"b.kzm", "a.b.kzm", "R&D.kzm", "отчёт.KZM"}) WriteBytes(dir_.File(name), "");
     Start();
     EXPECT_TRUE(Menu()->menuAction()->isVisible());
     EXPECT_EQ(Shown(), (QStringList{"a", "b", "R&D", QStringLiteral("отчёт")}));
@@ -141,7 +141,7 @@ TEST_F(MacroMenu, CtrlLRunsTheLastMenuMacroAgain) {
     Click("b");
     PressCtrlL();
     // A macro run by name (as from the command line) is not remembered; the file is read anew.
-    EXPECT_TRUE(form_->RunMacroFile(QString::fromStdString(dir_.file("a.kzm"))));
+    EXPECT_TRUE(form_->RunMacroFile(QString::fromStdString(dir_.File("a.kzm"))));
     WriteMacro("b.kzm", {"SaveToFile(b2)"});
     PressCtrlL();
     EXPECT_EQ(SavedFiles(), (QStringList{"a", "b", "b", "a", "b2"}));

@@ -52,7 +52,7 @@ class TestPage : public tsk::gui::TFrameBase {
 class MainFormTest : public ::testing::Test {
    protected:
     void SetUp() override {
-        tsk::SetSettingsFilePath(dir_.file("tsk550.cfg"));
+        tsk::SetSettingsFilePath(dir_.File("tsk550.cfg"));
         tsk::SetUserInterface(&ui_);
     }
     void TearDown() override {
@@ -63,8 +63,8 @@ class MainFormTest : public ::testing::Test {
             << "unexpected window: " << modal_.unexpected.front().toStdString();
     }
 
-    std::string ProfilesPath() const { return dir_.file("connection.cfg"); }
-    std::string SettingsPath() const { return dir_.file("tsk550.cfg"); }
+    std::string ProfilesPath() const { return dir_.File("connection.cfg"); }
+    std::string SettingsPath() const { return dir_.File("tsk550.cfg"); }
     void WriteProfiles(const std::vector<std::string>& lines) { WriteCp1251Lines(ProfilesPath(), lines); }
     void WriteSettings(const std::vector<std::string>& lines) { WriteCp1251Lines(SettingsPath(), lines); }
 
@@ -73,7 +73,7 @@ class MainFormTest : public ::testing::Test {
         tsk::gui::TMainFormOptions options;
         options.profileListPath = ProfilesPath();
         options.arguments = arguments;
-        options.macroFolder = dir_.path();
+        options.macroFolder = dir_.Path();
         form_ = std::make_unique<tsk::gui::TMainForm>(device_, ui_, options);
         form_->ShowAsStored();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
@@ -98,7 +98,7 @@ class MainFormTest : public ::testing::Test {
     tsk::gui::TAction& Action(const char* name) const { return form_->Actions()[QString::fromLatin1(name)]; }
     QString Panel(int index) const { return form_->StatusPanel(index)->text(); }
 
-    TempDir dir_;
+    TTempFolder dir_;
     ModalScript modal_;
     tsk::TDevice device_;
     tsk::gui::TQtUserInterface ui_;

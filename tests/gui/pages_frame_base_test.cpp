@@ -124,7 +124,7 @@ class PagesFrameBase : public ::testing::Test {
     QWidget owner_;
     TActionList actions_;
     TablePage page_{actions_};
-    TempDir dir_;
+    TTempFolder dir_;
     ModalScript modal_;
     int readHashRuns_ = 0;
     // The device on the line answers by default.
@@ -132,7 +132,7 @@ class PagesFrameBase : public ::testing::Test {
 };
 
 TEST_F(PagesFrameBase, SavesTheTableFileOverTheOldOneAndLoadsItBack) {
-    const std::string path = dir_.file("table.txt");
+    const std::string path = dir_.File("table.txt");
     WriteBytes(path, "an older file, longer than the new one will be " + std::string(4000, 'x'));
 
     const tsk::TDateTime before = tsk::NowDateTime();
@@ -189,8 +189,8 @@ TEST_F(PagesFrameBase, SavesTheTableFileOverTheOldOneAndLoadsItBack) {
 }
 
 TEST_F(PagesFrameBase, FileErrorsReachTheCaller) {
-    EXPECT_THROW(page_.SaveToFile(QString::fromStdString(dir_.file("missing/table.txt"))), tsk::TError);
-    EXPECT_THROW(page_.LoadFromFile(QString::fromStdString(dir_.file("missing.txt"))), tsk::TError);
+    EXPECT_THROW(page_.SaveToFile(QString::fromStdString(dir_.File("missing/table.txt"))), tsk::TError);
+    EXPECT_THROW(page_.LoadFromFile(QString::fromStdString(dir_.File("missing.txt"))), tsk::TError);
     EXPECT_EQ(Shown(*page_.first)[1][1], "  abc ");
 }
 
@@ -204,8 +204,8 @@ TEST_F(PagesFrameBase, AFailingReadHashStopsNeitherSavingNorPrinting) {
     for (const auto& failure : failures) {
         SCOPED_TRACE(run);
         readHash_ = failure;
-        const std::string table = dir_.file("table" + std::to_string(run) + ".txt");
-        const std::string pdf = dir_.file("print" + std::to_string(run) + ".pdf");
+        const std::string table = dir_.File("table" + std::to_string(run) + ".txt");
+        const std::string pdf = dir_.File("print" + std::to_string(run) + ".pdf");
         ++run;
 
         page_.SaveToFile(QString::fromStdString(table));
@@ -221,18 +221,18 @@ TEST_F(PagesFrameBase, AFailingReadHashStopsNeitherSavingNorPrinting) {
 }
 
 TEST_F(PagesFrameBase, PrintsInTheBatchModeIntoNumberedFilesAfterReadHash) {
-    SetPrintOutputFile(QString::fromStdString(dir_.file("report.pdf")));
+    SetPrintOutputFile(QString::fromStdString(dir_.File("report.pdf")));
     page_.PrintTable();
     page_.PrintTable();
     EXPECT_EQ(readHashRuns_, 2);
     for (const char* name : {"report.pdf", "report-2.pdf"}) {
-        const std::string text = PdfText(dir_.file(name));
+        const std::string text = PdfText(dir_.File(name));
         EXPECT_NE(text.find("Тестовая страница"), std::string::npos) << name;
         EXPECT_NE(text.find("ТСК-550"), std::string::npos) << text;  // what ReadHash just read
         EXPECT_EQ(text.find("прежний тип"), std::string::npos) << text;
     }
 
-    SetPrintOutputFile(QString::fromStdString(dir_.file("no folder/report.pdf")));
+    SetPrintOutputFile(QString::fromStdString(dir_.File("no folder/report.pdf")));
     try {
         page_.PrintTable();
         ADD_FAILURE() << "printed into a missing folder";
@@ -246,7 +246,7 @@ TEST_F(PagesFrameBase, DialogsAskForTheFileAndCancelLeavesEverythingAsItWas) {
     // platform (the accepted name comes back empty on some runs); the dialog texts are checked here
     // once that answer is made deterministic.
     GTEST_SKIP() << "offscreen QFileDialog answer is not deterministic yet";
-    const QString chosen = QString::fromStdString(dir_.file("chosen"));
+    const QString chosen = QString::fromStdString(dir_.File("chosen"));
     modal_
         .Then([](QWidget* window) {
             auto* dialog = qobject_cast<QFileDialog*>(window);
@@ -276,7 +276,7 @@ TEST_F(PagesFrameBase, DialogsAskForTheFileAndCancelLeavesEverythingAsItWas) {
     page_.SaveToFile(QString());
     EXPECT_EQ(readHashRuns_, 1);
     page_.SaveToFile(QString());
-    EXPECT_TRUE(FileExists(dir_.file("chosen.txt")));  // the default extension is added
+    EXPECT_TRUE(FileExists(dir_.File("chosen.txt")));  // the default extension is added
     page_.LoadFromFile(QString());
     EXPECT_FALSE(page_.loaded);
     EXPECT_EQ(Cells(page_.first->Grid())[1][1], "  abc ");

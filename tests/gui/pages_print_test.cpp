@@ -49,8 +49,8 @@ TGridModel Grid(const std::vector<std::vector<std::string>>& rows) {
 }
 
 TEST(PagesPrint, TheReportHoldsTitleIdentityTimeAndEveryTable) {
-    TempDir dir;
-    const std::string path = dir.file("report.pdf");
+    TTempFolder dir;
+    const std::string path = dir.File("report.pdf");
     const TGridModel first = Grid({{"Параметр", "Значение"}, {"Сетевой адрес", "17"}, {"Скорость", "9600"}});
     TGridModel second = Grid({{"Канал", "APN"}, {"1", "internet.mts.ru"}});
     second.SetTag(3);
@@ -74,8 +74,8 @@ TEST(PagesPrint, TheReportHoldsTitleIdentityTimeAndEveryTable) {
 }
 
 TEST(PagesPrint, ALongTableGoesOnOverSeveralPagesWithoutRepeatingItsHeader) {
-    TempDir dir;
-    const std::string path = dir.file("long.pdf");
+    TTempFolder dir;
+    const std::string path = dir.File("long.pdf");
     std::vector<std::vector<std::string>> rows{{"Номер", "Запись архива"}};
     for (int r = 1; r <= 300; ++r)
         rows.push_back({std::to_string(r), "запись-" + std::to_string(r) + "-конец"});
@@ -99,9 +99,9 @@ TEST(PagesPrint, ALongTableGoesOnOverSeveralPagesWithoutRepeatingItsHeader) {
 }
 
 TEST(PagesPrint, APrinterThatCannotWriteGivesThePrintErrorAndNoFile) {
-    TempDir dir;
+    TTempFolder dir;
     const TGridModel grid = Grid({{"a"}});
-    const std::string cases[] = {dir.file("missing folder/report.pdf"), dir.path(), ""};
+    const std::string cases[] = {dir.File("missing folder/report.pdf"), dir.Path(), ""};
     for (const std::string& path : cases) {
         SCOPED_TRACE(path);
         try {
@@ -115,7 +115,7 @@ TEST(PagesPrint, APrinterThatCannotWriteGivesThePrintErrorAndNoFile) {
             }
         }
     }
-    EXPECT_FALSE(FileExists(dir.file("missing folder")));
+    EXPECT_FALSE(FileExists(dir.File("missing folder")));
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(RunOperation, ClosingTheWindowDuringAnExchangeStopsItAndThenCloses) {
 
 TEST_F(RunOperation, FailedOpenIsReportedAndTheOperationDoesNotRun) {
     WriteProfiles({"Нет порта=RS232(9)"});
-    WriteSettings({"[ports]", "COM9=" + dir_.file("no-such-tty")});
+    WriteSettings({"[ports]", "COM9=" + dir_.File("no-such-tty")});
     Start();
     auto& page = AddPage({kPageRead});
     modal_.Box();
@@ -153,7 +153,7 @@ TEST_F(RunOperation, WithoutAPageNothingRuns) {
 
 TEST_F(RunOperation, AutoPollShowsErrorsInTheStatusBarOnly) {
     WriteProfiles({"Нет порта=RS232(9)"});
-    WriteSettings({"[ports]", "COM9=" + dir_.file("no-such-tty")});
+    WriteSettings({"[ports]", "COM9=" + dir_.File("no-such-tty")});
     Start();
     auto& page = AddPage({kPageRead, kPageAuto});
     ASSERT_TRUE(Action("Auto").Enabled());

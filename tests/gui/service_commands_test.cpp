@@ -39,7 +39,7 @@ class ServiceCommands : public MainFormTest {
         Start();
         AddPage({kPageRead});
     }
-    std::string StatePath() const { return dir_.file("device.state"); }
+    std::string StatePath() const { return dir_.File("device.state"); }
     std::string State() const { return ReadBytes(StatePath()); }
     bool Exec(const char* command, const char* argument = "") {
         return form_->Actions().ExecuteByName(QString::fromLatin1(command), QString::fromUtf8(argument));
@@ -105,8 +105,8 @@ TEST_F(ServiceCommands, SetNetAdrWritesTheArgumentOrTheLoopPosition) {
     EXPECT_TRUE(Exec("SetNetAdr", "7"));
     EXPECT_NE(State().find("meter 21 0 = 07\n"), std::string::npos) << State();
     // Without an argument inside a loop: the loop's position + 1 (the only entry: 1).
-    WriteBytes(dir_.file("loop.kzm"), "ForConnection\r\nSetNetAdr\r\nNextConnection\r\n");
-    EXPECT_TRUE(form_->RunMacroFile(QString::fromStdString(dir_.file("loop.kzm"))));
+    WriteBytes(dir_.File("loop.kzm"), "ForConnection\r\nSetNetAdr\r\nNextConnection\r\n");
+    EXPECT_TRUE(form_->RunMacroFile(QString::fromStdString(dir_.File("loop.kzm"))));
     EXPECT_NE(State().find("meter 21 0 = 01\n"), std::string::npos) << State();
 
     // Not an address: refused before anything is sent.

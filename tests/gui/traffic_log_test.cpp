@@ -39,8 +39,8 @@ class TrafficLog : public ::testing::Test {
     // The simulator (with its extra options) and the device connected to it through profile (on COM7).
     void Start(const std::string& profile = "RS232[5](7,9600,,,,1000)",
                std::vector<std::string> simArgs = {}) {
-        WriteBytes(dir_.file("device.state"), kSeedState);
-        simArgs.insert(simArgs.end(), {"--state", dir_.file("device.state")});
+        WriteBytes(dir_.File("device.state"), kSeedState);
+        simArgs.insert(simArgs.end(), {"--state", dir_.File("device.state")});
         sim_ = std::make_unique<Simulator>(dir_, simArgs);
         tsk::SetSettingsFilePath(e2e::WriteSettings(dir_, 7, sim_->linkPath()));
         device_.Connect(profile);
@@ -60,7 +60,7 @@ class TrafficLog : public ::testing::Test {
         return all;
     }
 
-    TempDir dir_;
+    TTempFolder dir_;
     ModalScript modal_;
     std::unique_ptr<Simulator> sim_;
     tsk::TDevice device_;
@@ -166,7 +166,7 @@ TEST_F(TrafficLog, PasswordsAreMaskedOnScreenAndInTheFile) {
     EXPECT_EQ(passwordRows, 1);
     EXPECT_EQ(writeRows, 1);
 
-    const std::string file = dir_.file("log.txt");
+    const std::string file = dir_.File("log.txt");
     ASSERT_TRUE(log_->SaveToFile(QString::fromStdString(file)));
     const std::string bytes = ReadBytes(file);
     EXPECT_EQ(bytes.find("32 34 36 38"), std::string::npos);
@@ -188,7 +188,7 @@ TEST_F(TrafficLog, SavedAsTabSeparatedCp1251Text) {
     Start();
     Show();
     device_.ReadSoftwareVersion();
-    const std::string file = dir_.file("log.txt");
+    const std::string file = dir_.File("log.txt");
     WriteBytes(file,
                "old content that is longer than the log itself, to be replaced whole ....................."
                "......................................................................................."
@@ -215,13 +215,13 @@ TEST_F(TrafficLog, SavedAsTabSeparatedCp1251Text) {
 
     // A file that cannot be written is reported, and nothing is left behind.
     modal_.Box();
-    EXPECT_FALSE(log_->SaveToFile(QString::fromStdString(dir_.file("missing/log.txt"))));
+    EXPECT_FALSE(log_->SaveToFile(QString::fromStdString(dir_.File("missing/log.txt"))));
     ASSERT_TRUE(modal_.Done());
     ASSERT_EQ(modal_.boxes.size(), 1u);
     EXPECT_EQ(modal_.boxes[0].title, QStringLiteral("Ошибка"));
     EXPECT_TRUE(modal_.boxes[0].text.startsWith(QStringLiteral("Ошибка записи файла ")))
         << modal_.boxes[0].text.toStdString();
-    EXPECT_FALSE(FileExists(dir_.file("missing")));
+    EXPECT_FALSE(FileExists(dir_.File("missing")));
 }
 
 TEST_F(TrafficLog, WatchesTheLineOnlyWhileOnScreen) {

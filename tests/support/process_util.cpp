@@ -79,20 +79,9 @@ RunResult Run(const std::vector<std::string>& argv, int timeoutMs, const std::st
     return result;
 }
 
-TempDir::TempDir() {
-    char tmpl[] = "/tmp/tsk550-e2e-XXXXXX";
-    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp");
-    path_ = tmpl;
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-Simulator::Simulator(const TempDir& dir, const std::vector<std::string>& args) {
-    link_ = dir.file("ttyCC");
-    logFile_ = dir.file("ccsim.log");
+Simulator::Simulator(const TTempFolder& dir, const std::vector<std::string>& args) {
+    link_ = dir.File("ttyCC");
+    logFile_ = dir.File("ccsim.log");
     int outPipe[2];
     if (pipe2(outPipe, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
     std::vector<std::string> argv = {BinDir() + "/ccsim", "--link", link_};
@@ -141,19 +130,8 @@ std::string Simulator::Log() const {
     return ss.str();
 }
 
-std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string WriteSettings(const TempDir& dir, int comNumber, const std::string& path) {
-    const std::string file = dir.file("tsk550.cfg");
+std::string WriteSettings(const TTempFolder& dir, int comNumber, const std::string& path) {
+    const std::string file = dir.File("tsk550.cfg");
     std::ofstream out(file, std::ios::binary);
     out << "[ports]\r\nCOM" << comNumber << "=" << path << "\r\n";
     return file;

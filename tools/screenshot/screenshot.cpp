@@ -129,21 +129,21 @@ int main(int argc, char** argv) {
     }
     const QString output = QString::fromLocal8Bit(argv[1]);
     try {
-        const e2e::TempDir dir;
+        const e2e::TTempFolder dir;
         e2e::Simulator sim(dir);
         tsk::SetSettingsFilePath(e2e::WriteSettings(dir, kSimulatorCom, sim.linkPath()));
         std::vector<std::string> profiles = kOtherProfiles;
         profiles.emplace_back(kSimulatorProfile);
-        tsk::WriteTextFileLines(dir.file("connection.cfg"), profiles);
+        tsk::WriteTextFileLines(dir.File("connection.cfg"), profiles);
 
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", dir.path().c_str());
+        if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", dir.Path().c_str());
         QApplication app(argc, argv);
         tsk::TDevice device;
         tsk::gui::TQtUserInterface ui;
         tsk::SetUserInterface(&ui);
         tsk::gui::TMainFormOptions options;
-        options.profileListPath = dir.file("connection.cfg");
+        options.profileListPath = dir.File("connection.cfg");
         options.createPages = tsk::gui::CreatePages;
         bool saved = false;
         {

@@ -20,7 +20,7 @@
 #include "core/error.h"
 #include "core/settings_path.h"
 #include "core/user_interface.h"
-#include "text_test_util.h"
+#include "support/temp_folder.h"
 
 namespace tsk {
 namespace {

@@ -105,7 +105,7 @@ class DeviceOnSim : public ::testing::Test {
         tsk::SetSettingsFilePath("");
     }
 
-    std::string StatePath() const { return dir_.file("device.state"); }
+    std::string StatePath() const { return dir_.File("device.state"); }
     std::string StateText() const {
         std::ifstream in(StatePath(), std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -129,7 +129,7 @@ class DeviceOnSim : public ::testing::Test {
         return -1;
     }
 
-    TempDir dir_;
+    TTempFolder dir_;
     std::unique_ptr<Simulator> sim_;
     tsk::TDevice device_;
     TScriptedUi ui_;

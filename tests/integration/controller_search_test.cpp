@@ -20,7 +20,7 @@
 #include "core/protocol/crc16.h"
 #include "core/protocol/frame.h"
 #include "core/settings_path.h"
-#include "text_test_util.h"
+#include "support/temp_folder.h"
 
 namespace tsk {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ccsim/state_file.h"
-#include "text_test_util.h"
+#include "support/temp_folder.h"
 
 namespace ccsim {
 namespace {

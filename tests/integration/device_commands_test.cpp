@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "core/protocol/wait_guard.h"
-#include "device_test_util.h"
+#include "device_on_sim.h"
 
 using namespace tsk;
 using namespace e2e;

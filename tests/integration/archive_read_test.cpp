@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/controller_pages/archive_table.h"
-#include "device_test_util.h"
+#include "device_on_sim.h"
 
 using namespace tsk;
 using namespace e2e;

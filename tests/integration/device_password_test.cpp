@@ -1,5 +1,5 @@
 // The password dialogue, the password change and the session end against the simulator.
-#include "device_test_util.h"
+#include "device_on_sim.h"
 
 using namespace tsk;
 using namespace e2e;

@@ -25,7 +25,8 @@
 #include "ccsim/responder.h"
 #include "ccsim/stop_source.h"
 #include "core/hex.h"
-#include "text_test_util.h"
+#include "support/process_util.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -226,7 +227,7 @@ class Simulator {
    public:
     // mergeStderr: standard error goes into the same pipe, as with 2>&1.
     explicit Simulator(std::vector<std::string> args, bool mergeStderr = false) {
-        args.insert(args.begin(), TSK_BIN_DIR "/ccsim");
+        args.insert(args.begin(), e2e::BinDir() + "/ccsim");
         int fds[2];
         if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
         posix_spawn_file_actions_t actions;

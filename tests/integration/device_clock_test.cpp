@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "core/date_time.h"
-#include "device_test_util.h"
+#include "device_on_sim.h"
 
 using namespace tsk;
 using namespace e2e;

@@ -25,7 +25,7 @@
 #include "core/settings_path.h"
 #include "core/text/cp1251.h"
 #include "core/user_interface.h"
-#include "text_test_util.h"
+#include "support/temp_folder.h"
 
 namespace tsk {
 namespace {

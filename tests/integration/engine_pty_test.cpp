@@ -52,7 +52,7 @@ class EnginePty : public ::testing::Test {
         return FormatHex(request_.reply + 4, request_.replyLength >= 4 ? request_.replyLength - 4u : 0u);
     }
 
-    TempDir dir_;
+    TTempFolder dir_;
     std::unique_ptr<Simulator> sim_;
     TConnection connection_;
     TRecordingTrace trace_;
