@@ -84,17 +84,17 @@ TEST_F(FindCC, FindsTheDevicesOnTheBus) {
     EXPECT_EQ(deviceLineClosed_, 1);
 
     // "Сохранить" writes the list the connection dialog's "Загрузить" reads back.
-    const QString file = QString::fromStdString(dir_.file("found.snlst"));
+    const QString file = QString::fromStdString(dir_.File("found.snlst"));
     dialog->SaveList(file);
-    EXPECT_EQ(ReadBytes(dir_.file("found.snlst")), "34567890\r\n34567891\r\n");
+    EXPECT_EQ(ReadBytes(dir_.File("found.snlst")), "34567890\r\n34567891\r\n");
     TConfigDlg connection;
     EXPECT_TRUE(connection.LoadSerialList(file));
     EXPECT_EQ(connection.SerialChoices(), (QStringList{"34567890", "34567891"}));
     // A damaged list is told, and the choices stay.
-    WriteBytes(dir_.file("bad.snlst"), "34567890\r\n3456 7890\r\n");
-    EXPECT_FALSE(connection.LoadSerialList(QString::fromStdString(dir_.file("bad.snlst"))));
+    WriteBytes(dir_.File("bad.snlst"), "34567890\r\n3456 7890\r\n");
+    EXPECT_FALSE(connection.LoadSerialList(QString::fromStdString(dir_.File("bad.snlst"))));
     EXPECT_EQ(connection.SerialChoices(), (QStringList{"34567890", "34567891"}));
-    EXPECT_EQ(ui_.messages.back().find("Ошибка: " + dir_.file("bad.snlst") + ", строка 2"), 0u)
+    EXPECT_EQ(ui_.messages.back().find("Ошибка: " + dir_.File("bad.snlst") + ", строка 2"), 0u)
         << ui_.messages.back();
 }
 
