@@ -20,25 +20,25 @@ const std::string kSelectArchive2 = "SelectPage(\xC0\xF0\xF5\xE8\xE2 2)";
 
 class BatchHostileInput : public ::testing::Test {
    protected:
-    std::string Settings() const { return dir_.file("tsk550.cfg"); }
-    std::string Profiles() const { return dir_.file("connection.cfg"); }
+    std::string Settings() const { return dir_.File("tsk550.cfg"); }
+    std::string Profiles() const { return dir_.File("connection.cfg"); }
 
     // The simulator on COM7, address 5.
     void StartSimulator() {
         sim_ = std::make_unique<Simulator>(
-            simDir_, std::vector<std::string>{"--state", simDir_.file("state.txt"), "--verbose"});
+            simDir_, std::vector<std::string>{"--state", simDir_.File("state.txt"), "--verbose"});
         WriteBytes(Settings(), "[ports]\r\nCOM7=" + sim_->linkPath() + "\r\n");
     }
     RunResult Batch(const std::string& macro, std::vector<std::string> options = {}) {
-        WriteBytes(dir_.file("job.kzm"), macro);
+        WriteBytes(dir_.File("job.kzm"), macro);
         std::vector<std::string> argv = {BinDir() + "/tsk550", "--config", Settings(), "--batch"};
         argv.insert(argv.end(), options.begin(), options.end());
         argv.push_back("job.kzm");
-        return e2e::Run(argv, 60000, dir_.path());
+        return e2e::Run(argv, 60000, dir_.Path());
     }
 
-    TempDir dir_;
-    TempDir simDir_;
+    TTempFolder dir_;
+    TTempFolder simDir_;
     std::unique_ptr<Simulator> sim_;
 };
 
@@ -63,7 +63,7 @@ TEST_F(BatchHostileInput, ProfileNumbersThatWouldWrapStopTheMacro) {
                                   "\r\nRead\r\nSaveToFile(config.txt)\r\nNextConnection\r\n");
         EXPECT_EQ(r.exitCode, 1);
         EXPECT_EQ(r.err, c.error);
-        EXPECT_FALSE(std::filesystem::exists(dir_.file("config.txt")));
+        EXPECT_FALSE(std::filesystem::exists(dir_.File("config.txt")));
     }
     sim_->Stop();
     EXPECT_EQ(sim_->Log().find("<"), std::string::npos) << sim_->Log();
@@ -84,12 +84,12 @@ TEST_F(BatchHostileInput, FifoInsteadOfAFileIsRefusedAtOnce) {
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(r.err, "Ошибка: connection.cfg не является файлом\n");
     ASSERT_EQ(mkfifo(Settings().c_str(), 0600), 0);
-    ASSERT_EQ(mkfifo(dir_.file("table.txt").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir_.File("table.txt").c_str(), 0600), 0);
     r = Batch(kSelectConfig + "\r\nLoadFromFile(table.txt)\r\nSaveToFile(after.txt)\r\n");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("Ошибка: table.txt не является файлом\n"), std::string::npos) << r.err;
-    EXPECT_FALSE(std::filesystem::exists(dir_.file("after.txt")));
-    for (const std::string& path : {Profiles(), Settings(), dir_.file("table.txt")}) {
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("after.txt")));
+    for (const std::string& path : {Profiles(), Settings(), dir_.File("table.txt")}) {
         struct stat st {};
         ASSERT_EQ(stat(path.c_str(), &st), 0);
         EXPECT_TRUE(S_ISFIFO(st.st_mode)) << path;  // left as it was
@@ -138,13 +138,13 @@ TEST_F(BatchHostileInput, TableIsNotSavedWithAnEmptySerialNumber) {
                                       "RS232[5](7)", "--controller", "write", "0x30", "0", "01"});
     ASSERT_EQ(write.exitCode, 0) << write.err;
     sim_.reset();
-    WriteBytes(simDir_.file("state.txt"), ReadBytes(simDir_.file("state.txt")) + "error 0x11 = 2\n");
+    WriteBytes(simDir_.File("state.txt"), ReadBytes(simDir_.File("state.txt")) + "error 0x11 = 2\n");
     StartSimulator();
     WriteBytes(Profiles(), "X=RS232[5](7)\r\n");
     const RunResult r = Batch(kSelectArchive2 + "\r\nRead\r\nSaveToFile(errors.txt)\r\n");
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "Ошибка: Заводской номер прибора не прочитан: таблица не сохранена\n");
-    EXPECT_FALSE(std::filesystem::exists(dir_.file("errors.txt")));
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("errors.txt")));
 }
 
 }  // namespace

@@ -27,25 +27,25 @@ namespace {
 class CliBadInput : public ::testing::Test {
    protected:
     void StartSimulator(std::vector<std::string> args = {}) {
-        args.insert(args.end(), {"--state", dir_.file("state.txt")});
+        args.insert(args.end(), {"--state", dir_.File("state.txt")});
         sim_ = std::make_unique<Simulator>(dir_, args);
         settings_ = WriteSettings(dir_, 7, sim_->linkPath());
     }
     RunResult Cli(std::vector<std::string> args) {
         std::vector<std::string> argv = {BinDir() + "/tsk550-cli", "--config", settings_};
         argv.insert(argv.end(), args.begin(), args.end());
-        return e2e::Run(argv, 30000, dir_.path());
+        return e2e::Run(argv, 30000, dir_.Path());
     }
     // Every file of the folder with its bytes (the simulator's pseudo-terminal link aside).
     std::map<std::string, std::string> Files() const {
         std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
             if (entry.is_regular_file()) files[entry.path().filename()] = ReadBytes(entry.path());
         }
         return files;
     }
 
-    TempDir dir_;
+    TTempFolder dir_;
     std::unique_ptr<Simulator> sim_;
     std::string settings_;
 };
@@ -153,20 +153,20 @@ TEST_F(CliBadInput, IdentifyRefusedExitsThree) {
 TEST_F(CliBadInput, SettingsAndProfileFilesThatCannotBeReadStopTheCommand) {
     StartSimulator();
     const std::string good = settings_;
-    std::filesystem::create_directory(dir_.file("folder.cfg"));
-    WriteBytes(dir_.file("binary.cfg"), std::string("[ports]\r\n\0\x01", 11));
-    WriteBytes(dir_.file("long.cfg"), "[ports]\r\nCOM7=" + std::string(100000, 'x') + "\r\n");
-    ASSERT_EQ(mkfifo(dir_.file("fifo.cfg").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir_.File("folder.cfg"));
+    WriteBytes(dir_.File("binary.cfg"), std::string("[ports]\r\n\0\x01", 11));
+    WriteBytes(dir_.File("long.cfg"), "[ports]\r\nCOM7=" + std::string(100000, 'x') + "\r\n");
+    ASSERT_EQ(mkfifo(dir_.File("fifo.cfg").c_str(), 0600), 0);
     struct Case {
         std::string config;
         std::string message;
     };
     const Case cases[] = {
-        {dir_.file("missing.cfg"), "Файл не найден: " + dir_.file("missing.cfg")},
-        {dir_.file("folder.cfg"), dir_.file("folder.cfg") + " не является файлом"},
-        {dir_.file("fifo.cfg"), dir_.file("fifo.cfg") + " не является файлом"},
-        {dir_.file("binary.cfg"), "Файл " + dir_.file("binary.cfg") + " не является текстовым"},
-        {dir_.file("long.cfg"), "Слишком длинная строка в файле " + dir_.file("long.cfg")},
+        {dir_.File("missing.cfg"), "Файл не найден: " + dir_.File("missing.cfg")},
+        {dir_.File("folder.cfg"), dir_.File("folder.cfg") + " не является файлом"},
+        {dir_.File("fifo.cfg"), dir_.File("fifo.cfg") + " не является файлом"},
+        {dir_.File("binary.cfg"), "Файл " + dir_.File("binary.cfg") + " не является текстовым"},
+        {dir_.File("long.cfg"), "Слишком длинная строка в файле " + dir_.File("long.cfg")},
     };
     const auto before = Files();
     for (const Case& c : cases) {
@@ -179,7 +179,7 @@ TEST_F(CliBadInput, SettingsAndProfileFilesThatCannotBeReadStopTheCommand) {
     settings_ = good;
 
     // connection.cfg a FIFO: --connection is refused at once.
-    ASSERT_EQ(mkfifo(dir_.file("connection.cfg").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir_.File("connection.cfg").c_str(), 0600), 0);
     const RunResult r = Cli({"--connection", "a", "--controller", "identify"});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err, "connection.cfg не является файлом\n");
@@ -189,7 +189,7 @@ TEST_F(CliBadInput, SettingsAndProfileFilesThatCannotBeReadStopTheCommand) {
 // The device password from a file or the environment, never seen on the command line.
 TEST_F(CliBadInput, PasswordFromAFileOrTheEnvironment) {
     // The main password is 11112222 and a write needs it.
-    WriteBytes(dir_.file("state.txt"), "protect = 1\npassword 0 = 31 31 31 31 32 32 32 32\n");
+    WriteBytes(dir_.File("state.txt"), "protect = 1\npassword 0 = 31 31 31 31 32 32 32 32\n");
     StartSimulator();
     const auto write = [&](std::vector<std::string> options) {
         options.insert(options.end(),
@@ -199,11 +199,11 @@ TEST_F(CliBadInput, PasswordFromAFileOrTheEnvironment) {
     // The factory password is refused with protection on and nobody answers the prompt.
     EXPECT_EQ(write({}).exitCode, 3);
 
-    WriteBytes(dir_.file("pw"), "11112222\r\nsecond line ignored\r\n");
-    RunResult r = write({"--password-file", dir_.file("pw")});
+    WriteBytes(dir_.File("pw"), "11112222\r\nsecond line ignored\r\n");
+    RunResult r = write({"--password-file", dir_.File("pw")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    WriteBytes(dir_.file("pw"), "11111111\n");
-    r = write({"--password-file", dir_.file("pw")});
+    WriteBytes(dir_.File("pw"), "11111111\n");
+    r = write({"--password-file", dir_.File("pw")});
     EXPECT_EQ(r.exitCode, 3) << r.err;
 
     setenv("TSK550_PASSWORD", "11112222", 1);
@@ -215,11 +215,11 @@ TEST_F(CliBadInput, PasswordFromAFileOrTheEnvironment) {
         std::vector<std::string> options;
         std::string message;
     };
-    WriteBytes(dir_.file("empty"), "\r\n");
+    WriteBytes(dir_.File("empty"), "\r\n");
     const Case cases[] = {
-        {{"--password-file", dir_.file("none")}, "Ошибка чтения файла пароля " + dir_.file("none")},
-        {{"--password-file", dir_.file("empty")}, "В файле пароля " + dir_.file("empty") + " нет пароля"},
-        {{"--password", "1", "--password-file", dir_.file("pw")},
+        {{"--password-file", dir_.File("none")}, "Ошибка чтения файла пароля " + dir_.File("none")},
+        {{"--password-file", dir_.File("empty")}, "В файле пароля " + dir_.File("empty") + " нет пароля"},
+        {{"--password", "1", "--password-file", dir_.File("pw")},
          "give one of --password and --password-file"},
     };
     for (const Case& c : cases) {

@@ -71,25 +71,25 @@ std::string Hex(const std::vector<uint8_t>& bytes) { return tsk::FormatHex(bytes
 class GsmBatch : public ::testing::Test {
    protected:
     void Start(const std::vector<std::string>& extra = {}) {
-        std::vector<std::string> args = {"--state", simDir_.file("state.txt"), "--serial", kSerial};
+        std::vector<std::string> args = {"--state", simDir_.File("state.txt"), "--serial", kSerial};
         args.insert(args.end(), extra.begin(), extra.end());
         sim_ = std::make_unique<Simulator>(simDir_, args);
-        WriteBytes(dir_.file("tsk550.cfg"), "[ports]\r\nCOM1=" + sim_->linkPath() + "\r\n");
+        WriteBytes(dir_.File("tsk550.cfg"), "[ports]\r\nCOM1=" + sim_->linkPath() + "\r\n");
         // Two repeats, as on any real line: a reply the loaded test machine delays past the byte interval is
         // asked for again rather than failing the run.
-        WriteBytes(dir_.file("connection.cfg"), "Sim=RS232[5,2](1,19200)\r\n");
+        WriteBytes(dir_.File("connection.cfg"), "Sim=RS232[5,2](1,19200)\r\n");
     }
     RunResult Batch(const std::vector<std::string>& lines) {
-        WriteBytes(dir_.file("job.kzm"), Macro(lines));
-        return e2e::Run({BinDir() + "/tsk550", "--config", dir_.file("tsk550.cfg"), "--batch", "job.kzm"},
-                        120000, dir_.path());
+        WriteBytes(dir_.File("job.kzm"), Macro(lines));
+        return e2e::Run({BinDir() + "/tsk550", "--config", dir_.File("tsk550.cfg"), "--batch", "job.kzm"},
+                        120000, dir_.Path());
     }
     std::map<int, std::vector<uint8_t>> State() const {
-        return GsmBlocks(ReadBytes(simDir_.file("state.txt")));
+        return GsmBlocks(ReadBytes(simDir_.File("state.txt")));
     }
 
-    TempDir dir_;
-    TempDir simDir_;
+    TTempFolder dir_;
+    TTempFolder simDir_;
     std::unique_ptr<Simulator> sim_;
 };
 

@@ -75,7 +75,7 @@ class GsmPage : public ::testing::Test {
         device_.Connection().SetRepeats(2);
     }
 
-    TempDir dir_;
+    TTempFolder dir_;
     ModalScript modal_;
     QWidget owner_;
     TActionList actions_;
