@@ -147,7 +147,8 @@ TEST_F(BatchMacro, PasswordPromptTakesTheCommandLinesPasswordOnceOrIsCancelled) 
 
     RunResult r = Batch("NewParol(abc)\r\n");
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("пароль не задан (--password)"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("пароль не задан (--password-file, TSK550_PASSWORD, --password)"), std::string::npos)
+        << r.err;
     r = Batch("NewParol(abc)\r\n", {"--password", "22222222"});
     EXPECT_EQ(r.exitCode, 1);  // refused once, then cancelled: no endless asking
     EXPECT_NE(r.err.find("пароль не принят"), std::string::npos) << r.err;

@@ -259,20 +259,22 @@ class TSilentListener {
     int port_ = 0;
 };
 
-// Runs tsk550-cli in the background; as an unprivileged user when the tests run as root, so that the owner
+// Runs a program in the background; as an unprivileged user when the tests run as root, so that the owner
 // of its /proc/PID files tells whether it is dumpable (a process that is not dumpable has them owned by
 // root).
-pid_t StartCli(const std::vector<std::string>& args, const std::string& environmentPassword) {
+pid_t StartProgram(const std::string& program, const std::vector<std::string>& args,
+                   const std::string& environmentPassword, const std::string& workDir = "/") {
     const pid_t pid = fork();
     if (pid != 0) return pid;
     setsid();
+    if (chdir(workDir.c_str()) != 0) _exit(126);
     const int devnull = open("/dev/null", O_RDWR);
     dup2(devnull, 0);
     dup2(devnull, 1);
     dup2(devnull, 2);
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
     if (!environmentPassword.empty()) setenv("TSK550_PASSWORD", environmentPassword.c_str(), 1);
-    std::vector<std::string> argv = {BinDir() + "/tsk550-cli"};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> pointers;
     for (std::string& a : argv) pointers.push_back(a.data());
@@ -295,7 +297,7 @@ TEST(CliSecrets, PasswordLeavesTheCommandLineAndTheProcessIsNotDumpable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[2]);
-        const pid_t pid = StartCli(c.args, c.environment);
+        const pid_t pid = StartProgram(BinDir() + "/tsk550-cli", c.args, c.environment);
         const int connection = listener.Accept(30000);
         ASSERT_GE(connection, 0);
         const std::string proc = "/proc/" + std::to_string(pid);
@@ -312,6 +314,30 @@ TEST(CliSecrets, PasswordLeavesTheCommandLineAndTheProcessIsNotDumpable) {
         int status = 0;
         waitpid(pid, &status, 0);
     }
+}
+
+// The same for the desktop program's batch mode, whose --password Qt would otherwise copy.
+TEST(CliSecrets, BatchPasswordLeavesTheCommandLineAndTheProcessIsNotDumpable) {
+    TSilentListener listener;
+    TempDir dir;
+    chmod(dir.path().c_str(), 0755);  // readable by the unprivileged user the program runs as
+    WriteBytes(dir.file("connection.cfg"),
+               "X=XPort(127.0.0.1," + std::to_string(listener.Port()) + ",600000)\r\n");
+    WriteBytes(dir.file("job.kzm"), "ReadHash\r\n");
+    const pid_t pid = StartProgram(
+        BinDir() + "/tsk550",
+        {"--config", dir.file("tsk550.cfg"), "--batch", "--password", "Secret15", "job.kzm"}, "", dir.path());
+    const int connection = listener.Accept(60000);
+    ASSERT_GE(connection, 0);
+    const std::string proc = "/proc/" + std::to_string(pid);
+    EXPECT_EQ(ReadBytes(proc + "/cmdline").find("Secret"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(stat((proc + "/status").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 0u) << "dumpable";
+    close(connection);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
 }
 
 }  // namespace

@@ -109,8 +109,10 @@ std::optional<std::string> TBatchUserInterface::PromptPassword(const std::string
     if (!password_ || offered) {
         WriteLine(BatchLogLine(
             QString::fromStdString(title),
-            QString::fromStdString(prompt) + (password_ ? QStringLiteral(": пароль не принят")
-                                                        : QStringLiteral(": пароль не задан (--password)"))));
+            QString::fromStdString(prompt) +
+                (password_
+                     ? QStringLiteral(": пароль не принят")
+                     : QStringLiteral(": пароль не задан (--password-file, TSK550_PASSWORD, --password)"))));
         return std::nullopt;
     }
     offered = true;
