@@ -149,17 +149,17 @@ TEST_F(BatchHostileInput, TableIsNotSavedWithAnEmptySerialNumber) {
 
 // The device password from a file or the environment, for scripts: never on the command line.
 TEST_F(BatchHostileInput, PasswordFromAFileOrTheEnvironment) {
-    WriteBytes(simDir_.file("state.txt"), "password 0 = 31 31 31 31 31 31 31 31\n");
+    WriteBytes(simDir_.File("state.txt"), "password 0 = 31 31 31 31 31 31 31 31\n");
     StartSimulator();
     WriteBytes(Profiles(), "X=RS232[5](7)\r\n");
     const auto mainPassword = [&] {
-        const std::string state = ReadBytes(simDir_.file("state.txt"));
+        const std::string state = ReadBytes(simDir_.File("state.txt"));
         const size_t at = state.find("password 0 = ");
         return at == std::string::npos ? state : state.substr(at, 37);
     };
 
-    WriteBytes(dir_.file("pw"), "11111111\r\n");
-    RunResult r = Batch("NewParol(abc)\r\n", {"--password-file", dir_.file("pw")});
+    WriteBytes(dir_.File("pw"), "11111111\r\n");
+    RunResult r = Batch("NewParol(abc)\r\n", {"--password-file", dir_.File("pw")});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(mainPassword(), "password 0 = 61 62 63 20 20 20 20 20\n");
 
@@ -169,9 +169,9 @@ TEST_F(BatchHostileInput, PasswordFromAFileOrTheEnvironment) {
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(mainPassword(), "password 0 = 78 79 7A 20 20 20 20 20\n");
 
-    r = Batch("NewParol(abc)\r\n", {"--password-file", dir_.file("none")});
+    r = Batch("NewParol(abc)\r\n", {"--password-file", dir_.File("none")});
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.err.find("Ошибка чтения файла пароля " + dir_.file("none")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Ошибка чтения файла пароля " + dir_.File("none")), std::string::npos) << r.err;
     EXPECT_EQ(mainPassword(), "password 0 = 78 79 7A 20 20 20 20 20\n");
 }
 

@@ -319,14 +319,14 @@ TEST(CliSecrets, PasswordLeavesTheCommandLineAndTheProcessIsNotDumpable) {
 // The same for the desktop program's batch mode, whose --password Qt would otherwise copy.
 TEST(CliSecrets, BatchPasswordLeavesTheCommandLineAndTheProcessIsNotDumpable) {
     TSilentListener listener;
-    TempDir dir;
-    chmod(dir.path().c_str(), 0755);  // readable by the unprivileged user the program runs as
-    WriteBytes(dir.file("connection.cfg"),
+    TTempFolder dir;
+    chmod(dir.Path().c_str(), 0755);  // readable by the unprivileged user the program runs as
+    WriteBytes(dir.File("connection.cfg"),
                "X=XPort(127.0.0.1," + std::to_string(listener.Port()) + ",600000)\r\n");
-    WriteBytes(dir.file("job.kzm"), "ReadHash\r\n");
+    WriteBytes(dir.File("job.kzm"), "ReadHash\r\n");
     const pid_t pid = StartProgram(
         BinDir() + "/tsk550",
-        {"--config", dir.file("tsk550.cfg"), "--batch", "--password", "Secret15", "job.kzm"}, "", dir.path());
+        {"--config", dir.File("tsk550.cfg"), "--batch", "--password", "Secret15", "job.kzm"}, "", dir.Path());
     const int connection = listener.Accept(60000);
     ASSERT_GE(connection, 0);
     const std::string proc = "/proc/" + std::to_string(pid);
