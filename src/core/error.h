@@ -18,4 +18,13 @@ class TReportedError : public TError {
     using TError::TError;
 };
 
+inline constexpr const char* kUserAbortText = "Обмен прерван пользователем !";
+
+// The user cancelled the operation (the wait window's button, or the abort hook): its own type, so that
+// whoever must let a cancel through can tell it from a failure without reading the text.
+class TUserAbort : public TError {
+   public:
+    TUserAbort() : TError(kUserAbortText) {}
+};
+
 }  // namespace tsk

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "core/error.h"
+
 namespace tsk {
 
 struct PasswordChange {
@@ -53,7 +55,5 @@ void SetUserInterface(TUserInterface* ui);
 
 // The abort hook every waiting loop calls.
 inline bool CheckAbort() { return UserInterface().CheckAbort(); }
-
-inline constexpr const char* kUserAbortText = "Обмен прерван пользователем !";
 
 }  // namespace tsk

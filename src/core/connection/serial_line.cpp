@@ -182,7 +182,7 @@ int SerialLine::Read(uint8_t* buf, int max, const SerialTimeouts& t, unsigned ti
         auto end = totalEnd;
         if (got > 0 && t.intervalMs != 0) end = std::min(end, lastByte + Ms(t.intervalMs));
         if (Clock::now() >= end) break;
-        if (CheckAbort()) throw TError(kUserAbortText);
+        if (CheckAbort()) throw TUserAbort();
         if (HungUp(WaitStep(fd_, POLLIN, end), POLLIN)) break;
     }
     return got;
@@ -200,7 +200,7 @@ int SerialLine::WriteAll(const uint8_t* buf, int len, const SerialTimeouts& t) {
         if (n < 0 && errno == EINTR) continue;
         if (n == 0 || errno != EAGAIN) break;
         if (Clock::now() >= end) break;
-        if (CheckAbort()) throw TError(kUserAbortText);
+        if (CheckAbort()) throw TUserAbort();
         if (HungUp(WaitStep(fd_, POLLOUT, end), POLLOUT)) break;
     }
     return written;

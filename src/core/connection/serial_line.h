@@ -28,12 +28,12 @@ class SerialLine {
     // Receives up to max bytes. Ends when max bytes have arrived, when the line has been silent for
     // t.intervalMs after the first byte (0: no such limit), or max × t.multiplierMs + constant ms after
     // the start, where the constant is t.totalConstantMs or timeoutMs if that is larger. A far end that
-    // hangs up ends it with what has arrived. Throws TError(kUserAbortText) when the user cancels.
+    // hangs up ends it with what has arrived. Throws TUserAbort when the user cancels.
     int Read(uint8_t* buf, int max, const SerialTimeouts& t, unsigned timeoutMs);
 
     // Sends len bytes; returns how many went out within len × 1 ms + t.totalConstantMs.
     // In RTS-toggle mode without the driver's help, RTS is held up from before the first bit until the
-    // last one has left the transmitter. Throws TError(kUserAbortText) when the user cancels.
+    // last one has left the transmitter. Throws TUserAbort when the user cancels.
     int Write(const uint8_t* buf, int len, const SerialTimeouts& t);
 
     // Discards whatever is pending in both directions.

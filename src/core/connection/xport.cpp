@@ -112,7 +112,7 @@ int TXPort::Open() {
     }
     switch (result.status) {
         case ConnectStatus::Connected: break;
-        case ConnectStatus::Aborted: throw TError(kUserAbortText);
+        case ConnectStatus::Aborted: throw TUserAbort();
         case ConnectStatus::Failed: throw TError(kTcpConnectErrorText + target);
     }
     socket_ = std::move(result.socket);
@@ -129,7 +129,7 @@ void TXPort::Close() {
 
 int TXPort::Write(const uint8_t* buf, int len) {
     if (!socket_.Valid() || buf == nullptr || len <= 0) return 0;
-    if (!PauseUntil(SteadyClock::now() + Ms(tcp_.preWriteDelay))) throw TError(kUserAbortText);
+    if (!PauseUntil(SteadyClock::now() + Ms(tcp_.preWriteDelay))) throw TUserAbort();
     const auto deadline = SteadyClock::now() + Ms(kTcpStreamTimeoutMs);
     int sent = 0;
     while (sent < len) {
@@ -144,7 +144,7 @@ int TXPort::Write(const uint8_t* buf, int len) {
             switch (WaitFd(socket_.Get(), POLLOUT, deadline)) {
                 case WaitResult::Ready: continue;
                 case WaitResult::TimedOut: return 0;
-                case WaitResult::Aborted: throw TError(kUserAbortText);
+                case WaitResult::Aborted: throw TUserAbort();
             }
         }
         return 0;  // the peer is gone
@@ -162,7 +162,7 @@ int TXPort::Read(uint8_t* buf, int max, unsigned timeoutMs) {
         switch (WaitFd(socket_.Get(), POLLIN, deadline)) {
             case WaitResult::Ready: break;
             case WaitResult::TimedOut: return held;
-            case WaitResult::Aborted: throw TError(kUserAbortText);
+            case WaitResult::Aborted: throw TUserAbort();
         }
         const ssize_t n = recv(socket_.Get(), buf + held, static_cast<size_t>(max - held), MSG_DONTWAIT);
         if (n > 0) {

@@ -1,3 +1,4 @@
+#include "core/text/plain_text.h"
 #include "core/controller_pages/config_codec.h"
 
 #include <algorithm>
@@ -27,12 +28,6 @@ std::string TwoDigits(int n) {
     char buf[8];
     std::snprintf(buf, sizeof buf, "%02d", n % 100);
     return buf;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace

@@ -49,8 +49,9 @@ bool AskModemLacksCsd(TDevice& device) {
         device.ReadParameterIndexed(kParamGsm, kGsmModemIdIndex);
         const auto reply = device.LastReply();
         return ModemLacksCsd(ReplyText(reply, reply.size()));
-    } catch (const TError& e) {
-        if (std::string(e.what()) == kUserAbortText) throw;
+    } catch (const TUserAbort&) {
+        throw;
+    } catch (const TError&) {
         return false;
     }
 }

@@ -1,3 +1,4 @@
+#include "core/text/plain_text.h"
 #include "core/controller_pages/config_row_rules.h"
 
 #include "core/error.h"
@@ -29,12 +30,6 @@ const TRange* RangeOf(int row) {
         if (range.row == row) return &range;
     }
     return nullptr;
-}
-
-std::string_view TrimBlanks(std::string_view text) {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 std::optional<int> Number(std::string_view text) { return ParseDecimalInt(TrimBlanks(text)); }

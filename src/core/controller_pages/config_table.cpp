@@ -1,3 +1,4 @@
+#include "core/text/plain_text.h"
 #include "core/controller_pages/config_table.h"
 
 #include "core/error.h"
@@ -23,9 +24,9 @@ TConfigValues ConfigValuesFromGrid(const TGridModel& grid) {
     TConfigValues values;
     bool named = false;
     for (int r = 1; r < grid.RowCount(); ++r) {
-        const auto row = FindConfigRow(table_text::TrimBlanks(grid.Cell(r, 0)));
+        const auto row = FindConfigRow(Trim(grid.Cell(r, 0)));
         if (!row) continue;
-        values[static_cast<size_t>(*row)] = std::string(table_text::TrimBlanks(grid.Cell(r, 1)));
+        values[static_cast<size_t>(*row)] = std::string(Trim(grid.Cell(r, 1)));
         named = true;
     }
     if (!named) throw TError(kNotConfigTableText);

@@ -1,3 +1,4 @@
+#include "core/text/plain_text.h"
 #include "core/pages/table_file_dialog.h"
 
 #include <string_view>
@@ -10,7 +11,7 @@ namespace {
 constexpr std::string_view kFilterName = "Таблица электросчетчика";
 
 std::string FileNamePart(std::string_view text) {
-    std::string part(table_text::TrimBlanks(text));
+    std::string part(Trim(text));
     for (char& c : part) {
         if (static_cast<unsigned char>(c) < 0x20 ||
             std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos)

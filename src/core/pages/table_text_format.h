@@ -13,15 +13,8 @@ namespace tsk::table_text {
 inline constexpr char kSeparator = '|';
 inline constexpr std::string_view kBorderMark = "+--";
 
-// Blanks and control characters: what trimming removes at both ends of a cell, as earlier versions did.
-// A no-break space (0xA0) is text: some configuration keys rely on one to stay unique.
-constexpr bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
-
-constexpr std::string_view TrimBlanks(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
+// A cell loses blanks and control characters at both ends (Trim of plain_text.h), as earlier versions
+// did. A no-break space (0xA0) is text: some configuration keys rely on one to stay unique.
 
 // A border line: rows always hold separators, so a cell text with "+--" in it does not make its row one.
 constexpr bool IsBorderLine(std::string_view line) {

@@ -1,3 +1,4 @@
+#include "core/text/plain_text.h"
 #include "core/pages/table_text_read.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ std::vector<std::string> SplitLines(const std::string& path, std::string_view by
 // never a table file.
 bool EndsWithBorder(const std::vector<std::string>& lines) {
     const auto last = std::find_if(lines.rbegin(), lines.rend(),
-                                   [](const std::string& l) { return !table_text::TrimBlanks(l).empty(); });
+                                   [](const std::string& l) { return !Trim(l).empty(); });
     return last != lines.rend() && table_text::IsBorderLine(*last);
 }
 
@@ -51,7 +52,7 @@ std::vector<std::string> SplitCells(std::string_view line) {
     for (;;) {
         const size_t end = line.find(kSeparator, start + 1);
         if (end == std::string_view::npos) return cells;
-        cells.emplace_back(table_text::TrimBlanks(line.substr(start + 1, end - start - 1)));
+        cells.emplace_back(Trim(line.substr(start + 1, end - start - 1)));
         start = end;
     }
 }

@@ -1,3 +1,4 @@
+#include "core/text/plain_text.h"
 #include "core/pages/table_text_write.h"
 
 #include <algorithm>
@@ -73,7 +74,7 @@ std::string FormatGridText(const TGridModel& grid) {
     for (const auto& row : cells) {
         std::string line;
         for (size_t c = 0; c < cols; ++c) {
-            const std::string_view text = table_text::TrimBlanks(row[c]);
+            const std::string_view text = Trim(row[c]);
             line += kSeparator;
             line += text;
             line.append(widths[c] - 1 - text.size(), ' ');

@@ -7,31 +7,14 @@
 
 #include "core/error.h"
 #include "core/text/cp1251.h"
+#include "core/text/plain_text.h"
 #include "core/text/text_file.h"
 
 namespace tsk {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    }
-    return true;
-}
-
 bool IsBlankOrComment(std::string_view line) {
-    line = Trim(line);
+    line = TrimBlanks(line);
     return line.empty() || line.front() == ';' || line.front() == '#';
 }
 
@@ -80,19 +63,19 @@ TIniFile::TIniFile(std::string path) : m_path(std::move(path)) {
 
 TIniFile::TLine TIniFile::ParseLine(std::string text) {
     TLine line;
-    const std::string_view body = Trim(text);
+    const std::string_view body = TrimBlanks(text);
     if (!body.empty() && body.front() == '[') {
         const size_t close = body.find(']');
         if (close != std::string_view::npos) {
             line.kind = TKind::Section;
-            line.name = Trim(body.substr(1, close - 1));
+            line.name = TrimBlanks(body.substr(1, close - 1));
         }
     } else if (!IsBlankOrComment(body)) {
         const size_t eq = body.find('=');
         const std::string_view name =
-            eq == std::string_view::npos ? std::string_view{} : Trim(body.substr(0, eq));
+            eq == std::string_view::npos ? std::string_view{} : TrimBlanks(body.substr(0, eq));
         if (!name.empty()) {
-            std::string_view value = Trim(body.substr(eq + 1));
+            std::string_view value = TrimBlanks(body.substr(eq + 1));
             // As Windows does: one pair of enclosing quotes is not part of the value.
             if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
                 value.back() == value.front())
@@ -108,7 +91,7 @@ TIniFile::TLine TIniFile::ParseLine(std::string text) {
 
 bool TIniFile::FindSection(const std::string& section, TRange& range) const {
     for (size_t i = 0; i < m_lines.size(); ++i) {
-        if (m_lines[i].kind != TKind::Section || !SameName(m_lines[i].name, section)) continue;
+        if (m_lines[i].kind != TKind::Section || !SameTextAscii(m_lines[i].name, section)) continue;
         range.begin = i + 1;
         range.end = range.begin;
         while (range.end < m_lines.size() && m_lines[range.end].kind != TKind::Section) ++range.end;
@@ -121,7 +104,7 @@ const TIniFile::TLine* TIniFile::FindKey(const std::string& section, const std::
     TRange range{};
     if (!FindSection(section, range)) return nullptr;
     for (size_t i = range.begin; i < range.end; ++i) {
-        if (m_lines[i].kind == TKind::Key && SameName(m_lines[i].name, key)) return &m_lines[i];
+        if (m_lines[i].kind == TKind::Key && SameTextAscii(m_lines[i].name, key)) return &m_lines[i];
     }
     return nullptr;
 }
@@ -157,7 +140,7 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
         m_lines.insert(m_lines.begin() + static_cast<std::ptrdiff_t>(at),
                        ParseLine(ToFileText(key) + "=" + fileValue));
     } else {
-        if (!m_lines.empty() && !Trim(m_lines.back().text).empty()) m_lines.push_back(ParseLine(""));
+        if (!m_lines.empty() && !TrimBlanks(m_lines.back().text).empty()) m_lines.push_back(ParseLine(""));
         m_lines.push_back(ParseLine("[" + ToFileText(section) + "]"));
         m_lines.push_back(ParseLine(ToFileText(key) + "=" + fileValue));
     }
@@ -179,7 +162,7 @@ std::vector<std::string> TIniFile::ReadSection(const std::string& section) const
     for (size_t i = range.begin; i < range.end; ++i) {
         if (m_lines[i].kind != TKind::Key) continue;
         bool seen = false;
-        for (const std::string& k : keys) seen = seen || SameName(k, m_lines[i].name);
+        for (const std::string& k : keys) seen = seen || SameTextAscii(k, m_lines[i].name);
         if (!seen) keys.push_back(m_lines[i].name);
     }
     return keys;
@@ -190,7 +173,7 @@ std::vector<std::string> TIniFile::Sections() const {
     for (const TLine& line : m_lines) {
         if (line.kind != TKind::Section) continue;
         bool seen = false;
-        for (const std::string& n : names) seen = seen || SameName(n, line.name);
+        for (const std::string& n : names) seen = seen || SameTextAscii(n, line.name);
         if (!seen) names.push_back(line.name);
     }
     return names;
@@ -210,7 +193,7 @@ void TIniFile::EraseKey(const std::string& section, const std::string& key) {
     if (!FindSection(section, range)) return;
     // Every copy goes: erasing only the first would bring the next one back into view.
     for (size_t i = range.end; i-- > range.begin;) {
-        if (m_lines[i].kind == TKind::Key && SameName(m_lines[i].name, key)) {
+        if (m_lines[i].kind == TKind::Key && SameTextAscii(m_lines[i].name, key)) {
             m_lines.erase(m_lines.begin() + static_cast<std::ptrdiff_t>(i));
             m_modified = true;
         }
