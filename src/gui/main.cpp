@@ -12,12 +12,14 @@
 #include "core/protocol/device.h"
 #include "core/secret.h"
 #include "core/settings_path.h"
+#include "core/shell/macro_engine.h"
 #include "core/user_interface.h"
 #include "gui/pages/print_output.h"
 #include "gui/shell/batch_mode.h"
 #include "gui/shell/command_line.h"
 #include "gui/shell/configurator.h"
 #include "gui/shell/main_form.h"
+#include "gui/shell/qt_russian.h"
 #include "gui/shell/qt_user_interface.h"
 
 namespace {
@@ -165,8 +167,24 @@ int RunBatch(QApplication& app, const TOptions& options, const QString& macro) {
         formOptions.arguments.removeAll(macro);
         tsk::gui::TMainForm form(device, ui, formOptions);
         form.ShowAsStored();
+        // A step that fails without a word (ReadHash is silent by design) must not end the run unexplained.
+        int stepLine = -1;
+        int stepLogMark = 0;
+        QObject::connect(&form, &tsk::gui::TMainForm::MacroStepStarting, &form, [&](int line) {
+            stepLine = line;
+            stepLogMark = tsk::gui::BatchLogLineCount();
+        });
         QTimer::singleShot(0, &form, [&] {
             code = form.RunMacroFile(macro) ? 0 : kExitFailure;
+            const auto& lines = form.MacroEngine().Context().lines;
+            if (code != 0 && stepLine >= 0 && tsk::gui::BatchLogLineCount() == stepLogMark &&
+                static_cast<size_t>(stepLine) < lines.size()) {
+                tsk::gui::WriteBatchLogLine(
+                    QStringLiteral(
+                        "Макрокоманда: выполнение остановлено в строке %1 (%2): команда не выполнена")
+                        .arg(stepLine + 1)
+                        .arg(QString::fromStdString(lines[static_cast<size_t>(stepLine)]).trimmed()));
+            }
             QApplication::exit(code);
         });
         QApplication::exec();
@@ -183,6 +201,14 @@ int RunBatch(QApplication& app, const TOptions& options, const QString& macro) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Help and a wrong command line are answered before the windowing system is asked for: without a
+    // display it would end the program before a word is printed.
+    {
+        QStringList raw;
+        for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
+        TOptions early;
+        if (const std::optional<int> code = ParseOptions(raw, early)) return *code;
+    }
     // No window on screen in batch mode, whatever display there is.
     if (WantsBatch(argc, argv)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -191,6 +217,7 @@ int main(int argc, char** argv) {
     TOptions options;
     const std::string passwordError = TakePasswordOptions(argc, argv, options.password);
     QApplication app(argc, argv);
+    tsk::gui::InstallQtRussian(app);
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 

@@ -257,6 +257,29 @@ TEST(ConfigRowRules, AWriteNamesTheFirstRowItCannotSendInItsOwnOrder) {
     EXPECT_EQ(ErrorOf([&] { ParseWriteRows(v, true); }), "Строка " + kIndent + "Вид паритета не заполнена");
 }
 
+// What the device gave and the user left alone is sent as it is, whatever the editor's lists and limits;
+// the same text entered by the user is refused.
+TEST(ConfigRowRules, ValuesAsReadAreNotHeldToTheEditorsLimits) {
+    TConfigValues read = FilledValues();
+    read[kRowMainBaud] = "57600";
+    read[kRowGsmBaud] = "0";
+    read[kRowGsmParity] = "";  // a parity the list has no name for
+    read[kRowAnswerTimeout] = "500";
+    read[kRowUserId] = "";  // eight blanks on the device
+    const TConfigWriteRows rows = ParseWriteRows(read, true, &read);
+    EXPECT_EQ(rows.main.baudRate, 57600);
+    EXPECT_EQ(rows.gsm.baudRate, 0);
+    EXPECT_FALSE(rows.gsm.parity);  // the device keeps its own
+    EXPECT_EQ(rows.answerTimeout, 500);
+    EXPECT_EQ(rows.userId, "        ");
+
+    TConfigValues edited = read;
+    edited[kRowAnswerTimeout] = "600";
+    EXPECT_EQ(ErrorOf([&] { ParseWriteRows(edited, true, &read); }),
+              "Время ожидания ответа счетчика должно быть в диапазоне 1000...65535 мс");
+    EXPECT_EQ(ErrorOf([&] { ParseWriteRows(read, true); }), "Строка ID пользователя не заполнена");
+}
+
 TEST(ConfigRowRules, UserIdentifiersAreSentAsEightCp1251Characters) {
     TConfigValues v = FilledValues();
     v[kRowUserId] = "Цех 7";

@@ -155,6 +155,28 @@ TEST(ReportLayoutTest, GridTagSetsHeaderHeightAndCellPlacement) {
     }
 }
 
+// A title that wraps gets the height of all its lines; a section row keeps its bold weight.
+TEST(ReportLayoutTest, WrappedTitlesAreWholeAndSectionRowsBold) {
+    TGridModel grid(2, 3);
+    grid.SetRow(0, {"Дата", "Ошибка EEPROM 3-4"});  // 17 characters of 42 pixels in a column of 480
+    grid.SetRow(1, {"     Контроллер", ""});
+    grid.SetRow(2, {"Тип", "ТСК"});
+    grid.SetRowBold(1, true);
+    grid.SetColWidth(0, 300);
+    grid.SetColWidth(1, 100);
+    grid.SetWidth(400);  // columns of 1440 and 480 pixels
+    const TReportLayout layout = LayoutReport({TIndentBand{0}, TStringGridBand{&grid}}, kA4, Measure);
+    const auto texts = OfKind(layout.pages[0], TKind::Text);
+    ASSERT_EQ(texts.size(), 6u);
+    // "Ошибка EEPROM" (13 x 42 = 546) does not fit: two lines of 70 under the 10 pixel offset, more than
+    // the 112 of a row.
+    EXPECT_EQ(texts[1].rect.bottom - texts[1].rect.top, 2 * 70);
+    EXPECT_EQ(texts[2].rect.top, kTop + 10 + 2 * 70 + 10);
+    EXPECT_TRUE(texts[2].font.bold);
+    EXPECT_FALSE(texts[2].font.italic);
+    EXPECT_FALSE(texts[4].font.bold);
+}
+
 TEST(ReportLayoutTest, DegenerateInputsDoNotBreakTheLayout) {
     // Columns too narrow for the padding, a grid with no width of its own, a page without millimetres.
     TGridModel grid = MakeGrid(3, 2);

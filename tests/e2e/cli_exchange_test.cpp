@@ -206,7 +206,7 @@ TEST_F(CliExchange, BadInputIsReportedClearly) {
         {{"--port", "RS232(9)", "exchange", "03", "14"}, 2, "Ошибка открытия порта:COM9"},
         {{"--port", "RS232(8)", "exchange", "03", "14"},
          2,
-         "Ошибка открытия порта:" + dir_.File("plain.txt")},
+         "Ошибка открытия порта:COM8\n" + dir_.File("plain.txt") + ": это не последовательный порт."},
     };
     {
         std::ofstream cfg(dir_.File("bad.cfg"), std::ios::binary);

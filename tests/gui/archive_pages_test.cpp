@@ -9,8 +9,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -288,6 +290,15 @@ TEST_F(ArchivePages, SavedArchiveLoadsBackAndPrints) {
     EXPECT_NE(pdf.out.find("Архив ошибок"), std::string::npos) << pdf.out;
     EXPECT_NE(pdf.out.find("14-05-24 10:23:41"), std::string::npos) << pdf.out;
     EXPECT_NE(pdf.out.find("0012345678"), std::string::npos) << pdf.out;
+    // Every line of the two-line column titles is on paper: the line under the titles' first holds the
+    // numbers of the EEPROM columns.
+    const size_t titles = pdf.out.find("Сбой часов");
+    ASSERT_NE(titles, std::string::npos) << pdf.out;
+    const size_t next = pdf.out.find('\n', titles) + 1;
+    const std::string second = pdf.out.substr(next, pdf.out.find('\n', next) - next);
+    std::istringstream words(second);
+    std::vector<std::string> tokens{std::istream_iterator<std::string>(words), {}};
+    EXPECT_EQ(tokens, (std::vector<std::string>{"0", "1", "2", "3-4"})) << pdf.out;
 }
 
 TEST_F(ArchivePages, ALostLineAndTablesOfOtherPagesLeaveThePageAsItWas) {

@@ -97,9 +97,12 @@ TEST_F(Phase, OnlyAnExistingMacroFileIsRun) {
     EXPECT_TRUE(form_->isVisible());
 }
 
+// Answered without a display: the command line is read before the windowing system is needed.
 TEST(Program, CommandLineErrorsExitWithTwo) {
     TTempFolder dir;
-    const std::string program = BinDir() + "/tsk550";
+    const std::vector<std::string> program = {
+        "/usr/bin/env",    "-u", "DISPLAY",         "-u",
+        "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", BinDir() + "/tsk550"};
     struct Case {
         std::vector<std::string> arguments;
         const char* message;
@@ -112,14 +115,16 @@ TEST(Program, CommandLineErrorsExitWithTwo) {
         {{"--config"}, "--config needs a file name"},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> argv{program};
+        std::vector<std::string> argv = program;
         argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
         const RunResult result = RunProgram(argv, dir.Path());
         EXPECT_EQ(result.exitCode, 2) << c.message;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
     }
-    const RunResult help = RunProgram({program, "--help"}, dir.Path());
-    EXPECT_EQ(help.exitCode, 0);
+    std::vector<std::string> argv = program;
+    argv.push_back("--help");
+    const RunResult help = RunProgram(argv, dir.Path());
+    EXPECT_EQ(help.exitCode, 0) << help.err;
     EXPECT_NE(help.out.find("usage: tsk550"), std::string::npos);
     EXPECT_FALSE(FileExists(dir.File("connection.cfg")));
 }

@@ -3,12 +3,15 @@
 // that either show every value or, when the line drops, leave the page as it was.
 #include <gtest/gtest.h>
 
+#include <QBrush>
+#include <QColor>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QStringDecoder>
 #include <QTest>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -238,6 +241,45 @@ TEST_F(ConfigPage, AReadShowsTheDeviceAndALineLostMidwayLeavesThePageAsItWas) {
     TConfigValues expected = first;
     expected[tsk::kRowMeterAddress] = "17";
     EXPECT_EQ(page_.Values(), expected);
+}
+
+// What the user changed and did not write yet is marked with the value read beside it; a write sends it,
+// says how many values went, and the marks go.
+TEST_F(ConfigPage, UnwrittenChangesAreMarkedUntilAWriteSendsThem) {
+    Connect({});
+    page_.ReadPage();
+    EXPECT_EQ(page_.UnwrittenChanges(), 0);
+    View().Model().setData(Value(tsk::kRowMeterAddress), QStringLiteral("17"));
+    EXPECT_EQ(page_.UnwrittenChanges(), 1);
+    EXPECT_EQ(Value(tsk::kRowMeterAddress).data(Qt::ToolTipRole).toString(),
+              QStringLiteral("Не записано в прибор. Прочитано: 5"));
+    const QColor marked = Value(tsk::kRowMeterAddress).data(Qt::BackgroundRole).value<QBrush>().color();
+    EXPECT_NE(marked, Value(tsk::kRowMeterUserId).data(Qt::BackgroundRole).value<QBrush>().color());
+    EXPECT_FALSE(Value(tsk::kRowMeterUserId).data(Qt::ToolTipRole).isValid());
+
+    QString status;
+    QObject::connect(&page_, &TFrameBase::StatusMessage, [&](const QString& text) { status = text; });
+    page_.WritePage();
+    EXPECT_EQ(status, QStringLiteral("Записано значений: 1"));
+    EXPECT_EQ(page_.UnwrittenChanges(), 0);
+    EXPECT_FALSE(Value(tsk::kRowMeterAddress).data(Qt::ToolTipRole).isValid());
+}
+
+// Grey read-only values stay readable: at least 4.5:1 against the row colours.
+TEST_F(ConfigPage, ReadOnlyValuesKeepAReadableContrast) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            v /= 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.red()) + 0.7152 * channel(c.green()) + 0.0722 * channel(c.blue());
+    };
+    for (const int row : {tsk::kRowSerial, tsk::kRowDate}) {
+        const QColor text = Value(row).data(Qt::ForegroundRole).value<QBrush>().color();
+        const QColor back = Value(row).data(Qt::BackgroundRole).value<QBrush>().color();
+        const double l1 = luminance(text), l2 = luminance(back);
+        EXPECT_GE((std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05), 4.5) << row;
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "core/text/ini_file.h"
 #include "main_form_fixture.h"
@@ -26,6 +28,27 @@ TEST_F(Settings, WindowPlacementRoundTrip) {
     EXPECT_EQ(ini.ReadInteger("MainForm", "Top", 0), 50);
     EXPECT_EQ(ini.ReadInteger("MainForm", "Width", 0), 850);
     EXPECT_EQ(ini.ReadInteger("MainForm", "Height", 0), 620);
+}
+
+// Bounds stored on another monitor or scaling: the window comes back where it can be taken hold of.
+TEST_F(Settings, AWindowStoredOffTheScreensComesBackOnOne) {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint cases[] = {{5000, 3000}, {-30000, -30000},           {screen.right() - 100, 30},
+                            {-780, 30},   {40, screen.bottom() - 40}, {40, -200}};
+    for (const QPoint& stored : cases) {
+        SCOPED_TRACE(std::to_string(stored.x()) + "," + std::to_string(stored.y()));
+        WriteSettings({"[MainForm]", "State=1", "Left=" + std::to_string(stored.x()),
+                       "Top=" + std::to_string(stored.y()), "Width=800", "Height=600"});
+        Start();
+        const QRect shown = form_->geometry();
+        EXPECT_TRUE(screen.contains(shown.topLeft())) << shown.x() << "," << shown.y();
+        const QRect visible = shown.intersected(screen);
+        // The platform's frame may take a pixel or two.
+        EXPECT_GE(visible.width(), std::min(screen.width(), shown.width()) - 4);
+        EXPECT_GE(visible.height(), std::min(screen.height(), shown.height()) - 4);
+        form_->close();
+        form_.reset();
+    }
 }
 
 TEST_F(Settings, ClosingMaximisedStoresTheStateAndTheRestoredBounds) {

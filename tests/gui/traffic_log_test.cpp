@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <memory>
 
@@ -52,7 +55,7 @@ class TrafficLog : public ::testing::Test {
         return *log_;
     }
     int Rows() const { return log_->Model().rowCount(); }
-    std::string Text(int row, int column) const { return log_->Model().Text(row, column).toStdString(); }
+    std::string Text(int row, int column) const { return log_->Model().CellText(row, column).toStdString(); }
     // Every row's bytes, one line each.
     std::string AllBytes() const {
         std::string all;
@@ -91,8 +94,12 @@ TEST_F(TrafficLog, RowsOfAControllerCommand) {
     // The reply: address, command, parameter, status, the type word 0003, the CRC.
     EXPECT_EQ(Text(3, Model::Bytes).substr(0, 17), "05 03 00 00 03 00");
     EXPECT_EQ(Text(3, Model::Bytes).size(), 8u * 3 - 1);
-    EXPECT_EQ(QTime::fromString(log_->Model().Text(0, Model::Time), QStringLiteral("hh:mm:ss.zzz")).isValid(),
-              true);
+    // Beside the hex, the bytes as text: the pre-command's "MIRO", the rest as dots.
+    EXPECT_EQ(Text(0, Model::Text).substr(0, 6), "..MIRO");
+    EXPECT_EQ(Text(3, Model::Text).size(), 8u);
+    EXPECT_EQ(
+        QTime::fromString(log_->Model().CellText(0, Model::Time), QStringLiteral("hh:mm:ss.zzz")).isValid(),
+        true);
 }
 
 TEST_F(TrafficLog, EveryLayoutAndTheDevicesRefusal) {
@@ -203,7 +210,7 @@ TEST_F(TrafficLog, SavedAsTabSeparatedCp1251Text) {
 
     const std::vector<std::string> lines = ReadCp1251Lines(file);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "Время\tНаправление\tФормат\tАдрес\tКоманда\tПараметр\tСтатус\tБайты");
+    EXPECT_EQ(lines[0], "Время\tНаправление\tФормат\tАдрес\tКоманда\tПараметр\tСтатус\tБайты\tТекст");
     const std::string& reply = lines[2];
     const auto tab = reply.find('\t');
     // The time carries its date in the file.
@@ -211,7 +218,8 @@ TEST_F(TrafficLog, SavedAsTabSeparatedCp1251Text) {
                                       QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"))
                     .isValid())
         << reply;
-    EXPECT_EQ(reply.substr(tab), "\tПрием\tСетевой адрес\t5\t03 Чтение\t14\t00 ОК\t" + Text(1, Model::Bytes));
+    EXPECT_EQ(reply.substr(tab), "\tПрием\tСетевой адрес\t5\t03 Чтение\t14\t00 ОК\t" + Text(1, Model::Bytes) +
+                                     "\t" + Text(1, Model::Text));
 
     // A file that cannot be written is reported, and nothing is left behind.
     modal_.Box();
@@ -224,32 +232,34 @@ TEST_F(TrafficLog, SavedAsTabSeparatedCp1251Text) {
     EXPECT_FALSE(FileExists(dir_.File("missing")));
 }
 
-TEST_F(TrafficLog, WatchesTheLineOnlyWhileOnScreen) {
+// Opened after a failure, the log shows what happened: it records from its creation, shown or not.
+TEST_F(TrafficLog, RecordsFromItsCreationShownOrNotAndCopiesRows) {
     Start();
     log_ = std::make_unique<TTrafficLog>(device_);
-    EXPECT_EQ(device_.Connection().Trace(), nullptr);  // made but never shown
-    device_.ReadSoftwareVersion();
-    EXPECT_EQ(Rows(), 0);
-
-    log_->show();
     EXPECT_NE(device_.Connection().Trace(), nullptr);
     device_.ReadSoftwareVersion();
     EXPECT_EQ(Rows(), 2);
 
-    log_->findChild<QPushButton*>(QStringLiteral("btClose"))->click();
-    EXPECT_FALSE(log_->isVisible());
-    EXPECT_EQ(device_.Connection().Trace(), nullptr);
-    device_.ReadSoftwareVersion();
-    EXPECT_EQ(Rows(), 2);  // kept, but nothing added
-
     log_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(log_.get()));
     device_.ReadSoftwareVersion();
     EXPECT_EQ(Rows(), 4);
-    QTest::keyClick(log_.get(), Qt::Key_Escape);
-    EXPECT_EQ(device_.Connection().Trace(), nullptr);
+    log_->findChild<QPushButton*>(QStringLiteral("btClose"))->click();
+    EXPECT_FALSE(log_->isVisible());
+    device_.ReadSoftwareVersion();
+    EXPECT_EQ(Rows(), 6);
 
+    // Copy (Ctrl+C on the view) takes the selected rows as the file's lines.
     log_->show();
-    log_.reset();  // destroyed while on screen
+    log_->View().selectRow(1);
+    log_->CopySelection();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains(QStringLiteral("\tПрием\tСетевой адрес\t5\t03 Чтение\t14\t00 ОК\t")))
+        << copied.toStdString();
+    EXPECT_TRUE(copied.endsWith(u'\n'));
+    EXPECT_EQ(copied.count(u'\n'), 1);
+
+    log_.reset();  // destroyed: the engine is left without a trace
     EXPECT_EQ(device_.Connection().Trace(), nullptr);
     device_.ReadSoftwareVersion();
 }

@@ -1,6 +1,7 @@
 // The serial port against a real pseudo-terminal: the port opens the slave through the [ports] table,
 // the test plays the far end on the master.
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -216,7 +217,8 @@ TEST_F(SerialPortTest, ALineIsOpenedByOnePortOnly) {
         second.Open();
         ADD_FAILURE() << "second open succeeded";
     } catch (const TError& e) {
-        EXPECT_EQ(std::string(e.what()), "Ошибка открытия порта:" + slavePath_);
+        EXPECT_EQ(std::string(e.what()),
+                  "Ошибка открытия порта:COM7\n" + slavePath_ + ": порт занят другой программой.");
     }
     EXPECT_FALSE(second.IsOpen());
     EXPECT_TRUE(first.IsOpen());
@@ -244,21 +246,31 @@ TEST_F(SerialPortTest, OpenOfAnOpenPortAndPurgeDiscardPendingInput) {
     EXPECT_EQ(Text(buf, n), "fresh");
 }
 
-TEST_F(SerialPortTest, OpenFailureNamesTheDeviceAndLeavesThePortClosed) {
+// The first line names the port as the profile does; the second the device and what stands in the way.
+TEST_F(SerialPortTest, OpenFailureNamesTheDeviceAndWhyAndLeavesThePortClosed) {
+    // The numbering in force follows (the table's entries whose device is there, and what this machine has).
+    const std::string numbering = "Порты в системе:";
     struct Case {
         std::function<std::unique_ptr<TCom>()> make;
         std::string device;
+        std::string message;
     };
     const Case cases[] = {
-        {[] { return std::make_unique<TRS232>("255"); }, "COM255"},  // nothing mapped to it
-        {[] { return std::make_unique<TRS232>("8"); }, "/dev/null"},
-        {[] { return std::make_unique<TRS232>("9"); }, dir_.File("plain")},
-        {[] { return std::make_unique<TRS232>("10"); }, dir_.File("gone")},
+        {[] { return std::make_unique<TRS232>("255"); }, "COM255",
+         "Ошибка открытия порта:COM255\nНомеру COM255 не сопоставлено устройство. " + numbering},
+        {[] { return std::make_unique<TRS232>("8"); }, "/dev/null",
+         "Ошибка открытия порта:COM8\n/dev/null: это не последовательный порт."},
+        {[] { return std::make_unique<TRS232>("9"); }, dir_.File("plain"),
+         "Ошибка открытия порта:COM9\n" + dir_.File("plain") + ": это не последовательный порт."},
+        {[] { return std::make_unique<TRS232>("10"); }, dir_.File("gone"),
+         "Ошибка открытия порта:COM10\n" + dir_.File("gone") +
+             ": нет такого устройства (адаптер не подключен?). " + numbering},
         // A record taken without checks: a zero rate would hang the line up.
         {[] {
              return std::make_unique<TRS232>(SerialSettings{7, 0, 0, 0, 1, 0, 0, 0});
          },
-         slavePath_},
+         slavePath_,
+         "Ошибка открытия порта:COM7\n" + slavePath_ + ": устройство не принимает параметры линии."},
     };
     for (const Case& c : cases) {
         auto port = c.make();
@@ -266,13 +278,31 @@ TEST_F(SerialPortTest, OpenFailureNamesTheDeviceAndLeavesThePortClosed) {
             port->Open();
             ADD_FAILURE() << "opened " << c.device;
         } catch (const TError& e) {
-            EXPECT_EQ(std::string(e.what()), "Ошибка открытия порта:" + c.device);
+            const std::string text = e.what();
+            EXPECT_EQ(text.substr(0, c.message.size()), c.message);
+            if (text.size() > c.message.size()) {
+                EXPECT_NE(
+                    text.find(" COM7 = " + slavePath_ + ", COM8 = /dev/null, COM9 = " + dir_.File("plain")),
+                    std::string::npos)
+                    << text;
+            }
         }
         EXPECT_FALSE(port->IsOpen()) << c.device;
         uint8_t buf[4] = {1, 2, 3, 4};
         EXPECT_EQ(port->Write(buf, 4), 0) << c.device;
         EXPECT_EQ(port->Read(buf, 4, 1), 0) << c.device;
     }
+
+    // A device the user may not open: the group that owns it is the one to join.
+    const std::string locked = dir_.File("locked");
+    test::WriteBytes(locked, "");
+    const group* owner = getgrgid(getegid());
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(PortOpenErrorText(3, locked, SerialOpenFailure::NoPermission, EACCES),
+              "Ошибка открытия порта:COM3\n" + locked +
+                  ": нет доступа. Пользователь должен входить в группу \"" + owner->gr_name +
+                  "\", владеющую устройством (sudo usermod -aG " + owner->gr_name +
+                  " ИМЯ_ПОЛЬЗОВАТЕЛЯ, затем войти в систему заново).");
     // The failed zero-rate attempt let go of the line.
     TRS232 port("7");
     EXPECT_EQ(port.Open(), 0);

@@ -23,10 +23,10 @@ int TCom::Open() {
         return 0;
     }
     const std::string path = ComDevicePath(settings_.portNumber);
-    const std::string device = path.empty() ? "COM" + std::to_string(settings_.portNumber) : path;
     if (path.empty() || !line_.Open(path, settings_)) {
         Close();
-        throw TError(kPortOpenErrorText + device);
+        throw TError(
+            PortOpenErrorText(settings_.portNumber, path, line_.LastOpenFailure(), line_.LastOpenErrno()));
     }
     timeouts_ = ComputeSerialTimeouts(settings_, RxFifoFactor());
     return 0;

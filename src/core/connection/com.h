@@ -4,12 +4,11 @@
 #include <string_view>
 
 #include "core/connection/port.h"
+#include "core/connection/port_open_error.h"
 #include "core/connection/serial_line.h"
 #include "core/connection/serial_settings.h"
 
 namespace tsk {
-
-inline constexpr const char* kPortOpenErrorText = "Ошибка открытия порта:";
 
 class TCom : public TPort {
    public:
@@ -20,7 +19,7 @@ class TCom : public TPort {
     ~TCom() override;
 
     // Opens "COM"n (see com_names.h); on an open port only discards pending data. On failure the port
-    // stays closed and TError says "Ошибка открытия порта:" followed by the device.
+    // stays closed and TError says "Ошибка открытия порта:COMn" and, on the next line, the device and why.
     int Open() override;
     void Close() override;
     // With the echo check on, returns 0 unless the line gave back exactly the bytes sent.

@@ -69,18 +69,32 @@ SerialLine::~SerialLine() { Close(); }
 
 bool SerialLine::Open(const std::string& path, const SerialSettings& settings) {
     Close();
+    const auto fail = [this](SerialOpenFailure failure, int error) {
+        Close();
+        failure_ = failure;
+        failureErrno_ = error;
+        return false;
+    };
+    failure_ = SerialOpenFailure::None;
+    failureErrno_ = 0;
     fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd_ < 0) return false;
+    if (fd_ < 0) {
+        const int error = errno;
+        switch (error) {
+            case ENOENT:
+            case ENXIO:
+            case ENODEV: return fail(SerialOpenFailure::NoDevice, error);
+            case EACCES:
+            case EPERM: return fail(SerialOpenFailure::NoPermission, error);
+            case EBUSY: return fail(SerialOpenFailure::Busy, error);
+            default: return fail(SerialOpenFailure::Other, error);
+        }
+    }
+    if (!isatty(fd_)) return fail(SerialOpenFailure::NotSerial, ENOTTY);
     // TIOCEXCL keeps other programs out, but not one running as root; the advisory lock does.
-    if (!isatty(fd_) || flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        Close();
-        return false;
-    }
+    if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return fail(SerialOpenFailure::Busy, errno);
     exclusive_ = ioctl(fd_, TIOCEXCL) == 0;
-    if (!Configure(settings)) {
-        Close();
-        return false;
-    }
+    if (!Configure(settings)) return fail(SerialOpenFailure::SettingsRefused, errno);
     return true;
 }
 
@@ -107,20 +121,15 @@ bool SerialLine::Configure(const SerialSettings& s) {
     if (speed == B0 && !SetArbitraryLineBaud(fd_, s.baudRate)) return false;
 
     switch (s.handshake) {
-        case kHandshakeNone:
-            SetModemLines(fd_, TIOCM_DTR | TIOCM_RTS, false);
-            break;
+        case kHandshakeNone: SetModemLines(fd_, TIOCM_DTR | TIOCM_RTS, false); break;
         case kHandshakeSupply:  // the interface draws its power from DTR and RTS
             SetModemLines(fd_, TIOCM_DTR | TIOCM_RTS, true);
             break;
         case kHandshakeHard:  // RTS belongs to the driver's flow control
             SetModemLines(fd_, TIOCM_DTR, true);
             break;
-        case kHandshakeToggle:
-            ConfigureRtsToggle();
-            break;
-        default:
-            break;
+        case kHandshakeToggle: ConfigureRtsToggle(); break;
+        default: break;
     }
 
     // USB adapters otherwise hold received bytes back for their latency timer, which would stretch

@@ -11,6 +11,10 @@ struct serial_rs485;
 
 namespace tsk {
 
+// Why the last Open failed: what the user must do differs (plug the adapter in, join the device's group,
+// close the other program).
+enum class SerialOpenFailure { None, NoDevice, NoPermission, Busy, NotSerial, SettingsRefused, Other };
+
 class SerialLine {
    public:
     SerialLine();
@@ -22,6 +26,8 @@ class SerialLine {
     // (no such device, not a tty, in use by another program, line settings refused); the line is then
     // closed. Modem-line controls a device does not have (a pseudo-terminal) are left out silently.
     bool Open(const std::string& path, const SerialSettings& settings);
+    SerialOpenFailure LastOpenFailure() const { return failure_; }
+    int LastOpenErrno() const { return failureErrno_; }
     void Close();
     bool IsOpen() const { return fd_ >= 0; }
 
@@ -45,6 +51,8 @@ class SerialLine {
     int WriteAll(const uint8_t* buf, int len, const SerialTimeouts& t);
 
     int fd_ = -1;
+    SerialOpenFailure failure_ = SerialOpenFailure::None;
+    int failureErrno_ = 0;
     bool exclusive_ = false;
     bool manualRtsToggle_ = false;
     // The driver's RS-485 setup as found, put back on close when we changed it.

@@ -59,6 +59,20 @@ int RowNumber(const TConfigValues& values, int row) {
     return *n;
 }
 
+int RowNumberAsRead(const TConfigValues& values, int row) {
+    const auto n = Number(values.at(static_cast<size_t>(row)));
+    if (!n) RowError(row);
+    if (const TRange* range = RangeOf(row); range && (*n < 0 || *n > range->high))
+        throw TError(range->message);
+    return *n;
+}
+
+std::optional<int> RowWireNumber(const TConfigValues& values, int row, int max) {
+    const auto n = Number(values.at(static_cast<size_t>(row)));
+    if (!n || *n < 0 || *n > max) return std::nullopt;
+    return n;
+}
+
 int RowPickIndex(const TConfigValues& values, int row) {
     const std::string& text = values.at(static_cast<size_t>(row));
     if (TrimBlanks(text).empty()) RowEmpty(row);

@@ -15,6 +15,7 @@ TGridModel ConfigGrid(const TConfigValues& values, int width) {
     grid.SetRow(0, {kConfigKeyTitle, kConfigValueTitle});
     for (int row = 0; row < kConfigRowCount; ++row) {
         grid.SetRow(row + 1, {std::string(ConfigCaption(row)), values[static_cast<size_t>(row)]});
+        grid.SetRowBold(row + 1, IsConfigGroupHeader(row));
     }
     return grid;
 }

@@ -15,7 +15,8 @@ int ClampFixed(int count, int total) { return std::clamp(count, 0, total - 1); }
 
 TGridModel::TGridModel(int colCount, int rowCount)
     : m_rows(AtLeastOne(rowCount), std::vector<std::string>(AtLeastOne(colCount))),
-      m_colWidths(AtLeastOne(colCount), kDefaultColWidth) {}
+      m_colWidths(AtLeastOne(colCount), kDefaultColWidth),
+      m_boldRows(AtLeastOne(rowCount), false) {}
 
 void TGridModel::SetColCount(int count) {
     const size_t n = AtLeastOne(count);
@@ -26,6 +27,7 @@ void TGridModel::SetColCount(int count) {
 
 void TGridModel::SetRowCount(int count) {
     m_rows.resize(AtLeastOne(count), std::vector<std::string>(m_colWidths.size()));
+    m_boldRows.resize(m_rows.size(), false);
     m_fixedRows = ClampFixed(m_fixedRows, RowCount());
 }
 

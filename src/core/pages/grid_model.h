@@ -39,6 +39,12 @@ class TGridModel {
     int Tag() const { return m_tag; }
     void SetTag(int tag) { m_tag = tag; }
 
+    // A section row drawn bold on screen prints bold too.
+    bool RowBold(int row) const {
+        return row >= 0 && row < RowCount() && m_boldRows[static_cast<size_t>(row)];
+    }
+    void SetRowBold(int row, bool bold) { m_boldRows.at(static_cast<size_t>(row)) = bold; }
+
     // Rows and columns the views keep fixed (titles); always less than the counts, as in the toolkit.
     int FixedRows() const { return m_fixedRows; }
     int FixedCols() const { return m_fixedCols; }
@@ -48,6 +54,7 @@ class TGridModel {
    private:
     std::vector<std::vector<std::string>> m_rows;
     std::vector<int> m_colWidths;
+    std::vector<bool> m_boldRows;
     int m_width = 0;
     int m_tag = 0;
     int m_fixedRows = 0;

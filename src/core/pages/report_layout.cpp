@@ -110,6 +110,15 @@ class TReportBuilder {
                 format = kTextCentered | kTextWordBreak | kTextWordEllipsis;
                 font.bold = true;
                 font.italic = true;
+                // As high as the longest wrapped title needs: its last line must not be cut.
+                const int lineHeight = m_measure(font, "W").height;
+                for (int c = 0; c < grid.ColCount(); ++c) {
+                    const int lines =
+                        WrappedLineCount(grid.Cell(r, c), colWidths[static_cast<size_t>(c)], font);
+                    height = std::max(height, kGridTextTopOffset + lines * lineHeight);
+                }
+            } else if (grid.RowBold(r)) {
+                font.bold = true;
             }
             m_canvasFont = font;
 
@@ -129,6 +138,29 @@ class TReportBuilder {
     TReportLayout Finish() { return std::move(m_layout); }
 
    private:
+    // Lines a text takes when broken at blanks to fit the width, as the printer breaks it; a word wider
+    // than the width takes one line (it is cut short when drawn).
+    int WrappedLineCount(const std::string& text, int width, const TReportFont& font) const {
+        int lines = 0;
+        std::string line;
+        size_t start = 0;
+        while (start <= text.size()) {
+            size_t end = text.find(' ', start);
+            if (end == std::string::npos) end = text.size();
+            const std::string word = text.substr(start, end - start);
+            start = end + 1;
+            if (word.empty()) continue;
+            const std::string longer = line.empty() ? word : line + ' ' + word;
+            if (!line.empty() && m_measure(font, longer).width > width) {
+                ++lines;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        return line.empty() ? std::max(lines, 1) : lines + 1;
+    }
+
     void PrintLine(const std::string& text, const TReportFont& font, unsigned format) {
         m_canvasFont = font;
         if (auto strip = AllocateStrip(m_measure(font, "W").height)) AddText(*strip, text, font, format);

@@ -21,6 +21,12 @@ class TConfigModel : public QAbstractTableModel {
     const tsk::TConfigValues& Values() const { return values_; }
     // Replaces every value, as a read or a loaded file does.
     void SetValues(tsk::TConfigValues values);
+    // What the device holds as far as the page knows (the last read, or the last write): values that differ
+    // from it are the user's unwritten changes and are marked. nullptr before the first read.
+    void SetDeviceValues(std::optional<tsk::TConfigValues> values);
+    const tsk::TConfigValues* DeviceValues() const { return device_ ? &*device_ : nullptr; }
+    bool Changed(int row) const;
+    int ChangedCount() const;
 
     // With quiet refusals an edit the row does not take is put back without a message; the caller takes
     // the refusal with TakeRefusal() and reports it. Otherwise the message is shown once the edit is over.
@@ -36,6 +42,7 @@ class TConfigModel : public QAbstractTableModel {
 
    private:
     tsk::TConfigValues values_;
+    std::optional<tsk::TConfigValues> device_;
     bool quiet_ = false;
     std::optional<tsk::TEditRefusal> refusal_;
 };

@@ -29,6 +29,7 @@ class TFrameConfigQUVRA : public TFrameBase {
     void LoadFromFile(const QString& fileName) override;
     void PrintTable() override;
     QString GetTitle() const override;
+    int UnwrittenChanges() const override;
 
     // Every value empty, the first row the user may change current.
     void RebuildRows();
@@ -39,6 +40,7 @@ class TFrameConfigQUVRA : public TFrameBase {
     tsk::TGridModel Table() const;
 
    private:
+    class TControllerIdentity;
     void ShowValues(tsk::TConfigValues values);
 
     tsk::TDevice& device_;

@@ -68,12 +68,20 @@ class TFrameBase : public QWidget {
     virtual bool HandleTab(QWidget* /*focused*/) { return false; }
     // Heads the table file and the printout.
     virtual QString GetTitle() const { return {}; }
+    // Values the user changed and did not write to the device yet: a read or closing the window would
+    // lose them, so the window asks first.
+    virtual int UnwrittenChanges() const { return 0; }
 
     // PrintTable shown in the preview window "Предварительный просмотр", from which the user may print.
     // For a command of the window's; raises what PrintTable raises.
     void PreviewTable();
 
+   signals:
+    // A line for the window's status bar (what a write did, for instance).
+    void StatusMessage(const QString& text);
+
    protected:
+    void SetStatusText(const QString& text) { emit StatusMessage(text); }
     void SetSupported(std::initializer_list<int> operations) { supported_ = operations; }
     void SetShortName(const QString& name) { shortName_ = name; }
     TActionList& Actions() const { return actions_; }

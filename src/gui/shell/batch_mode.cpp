@@ -17,13 +17,21 @@
 namespace tsk::gui {
 namespace {
 
+// Lines written so far: a step that failed without one is told by the batch run itself.
+int linesWritten = 0;
+
 void WriteLine(const QString& line) {
+    ++linesWritten;
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
     std::fflush(stderr);
 }
 
 }  // namespace
+
+int BatchLogLineCount() { return linesWritten; }
+
+void WriteBatchLogLine(const QString& line) { WriteLine(line); }
 
 void KeepQtNotesOffStandardError() {
     qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {

@@ -36,6 +36,11 @@ void KeepQtNotesOffStandardError();
 // trimmed, joined by "; " into one.
 QString BatchLogLine(const QString& title, const QString& text, bool richText = false);
 
+// Writes one line to the batch log (standard error), and how many lines this process has written there: a
+// macro step that fails without a line of its own is named by the batch run.
+void WriteBatchLogLine(const QString& line);
+int BatchLogLineCount();
+
 class TBatchUserInterface : public TQtUserInterface {
    public:
     explicit TBatchUserInterface(std::optional<std::string> password) : password_(std::move(password)) {}

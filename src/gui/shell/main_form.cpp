@@ -28,7 +28,9 @@
 #include "gui/shell/configurator.h"
 #include "gui/shell/net_address_edit.h"
 #include "gui/shell/qt_user_interface.h"
+#include "gui/shell/traffic_log.h"
 #include "gui/shell/wait_form.h"
+#include "gui/shell/window_placement.h"
 
 namespace tsk::gui {
 namespace {
@@ -47,6 +49,13 @@ QLabel* NewPanel(QWidget* parent, const char* name, int width, Qt::Alignment ali
     panel->setFixedWidth(width);
     panel->setAlignment(alignment | Qt::AlignVCenter);
     return panel;
+}
+
+// The page on a tab: the tab itself or its first page child.
+TFrameBase* PageOf(QWidget* tab) {
+    auto* page = qobject_cast<TFrameBase*>(tab);
+    if (!page && tab) page = tab->findChild<TFrameBase*>(QString(), Qt::FindDirectChildrenOnly);
+    return page;
 }
 
 QToolButton* NewToolButton(QWidget* parent, const char* name) {
@@ -92,6 +101,8 @@ TMainForm::TMainForm(TDevice& device, TQtUserInterface& ui, TMainFormOptions opt
     setCentralWidget(central);
     CreateMenus();
     CreateStatusBar();
+    // Recording from the start: opened after a failure, the log shows what happened.
+    trafficLog_ = new TTrafficLog(device_, this);
     BindActions();
     CreateMacroEngine();
     ui_.SetMainWindow(this, panels_[0]);
@@ -118,6 +129,11 @@ TMainForm::TMainForm(TDevice& device, TQtUserInterface& ui, TMainFormOptions opt
     const TWindowPlacement placement = settings_.ReadPlacement();
     HideUnsupportedActions(*actions_);
     if (options_.createPages) options_.createPages(*pageControl_, *actions_, device_);
+    // What a page tells of its work (how many values a write sent) goes to panel 1.
+    for (int i = 0; i < pageControl_->count(); ++i) {
+        if (TFrameBase* page = PageOf(pageControl_->widget(i)))
+            connect(page, &TFrameBase::StatusMessage, panels_[1], &QLabel::setText);
+    }
     PageControlChange();
     ApplyPlacement(placement);
     bench_ = settings_.ReadBench();
@@ -305,22 +321,24 @@ void TMainForm::CreateStatusBar() {
     panels_[0] = NewPanel(bar, "Panel0", 25, Qt::AlignHCenter);
     panels_[1] = NewPanel(bar, "Panel1", 300, Qt::AlignLeft);
     panels_[2] = NewPanel(bar, "Panel2", 170, Qt::AlignHCenter);
+    // The device and the time of the last read take more than 170 pixels in most fonts.
+    panels_[2]->setMinimumWidth(170);
+    panels_[2]->setMaximumWidth(QWIDGETSIZE_MAX);
     panels_[3] = NewPanel(bar, "Panel3", 200, Qt::AlignLeft);
     for (QLabel* panel : panels_) bar->addWidget(panel);
     panels_[0]->installEventFilter(this);
 }
 
 void TMainForm::ApplyPlacement(const TWindowPlacement& placement) {
-    QRect bounds(placement.left, placement.top, std::max(placement.width, kMinWidth),
-                 std::max(placement.height, kMinHeight));
-    // A window stored on a monitor that is gone comes back on the primary one.
-    if (!QGuiApplication::screenAt(bounds.topLeft() + QPoint(40, 10))) {
-        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            bounds.moveCenter(screen->availableGeometry().center());
-            bounds.moveTop(std::max(bounds.top(), screen->availableGeometry().top()));
-        }
+    const QRect stored(placement.left, placement.top, std::max(placement.width, kMinWidth),
+                       std::max(placement.height, kMinHeight));
+    // A window stored on a monitor that is gone, or mostly off the screens now, comes back where it shows.
+    QList<QRect> screens;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) screens << primary->availableGeometry();
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        if (screen != QGuiApplication::primaryScreen()) screens << screen->availableGeometry();
     }
-    setGeometry(bounds);
+    setGeometry(FitOnScreens(stored, screens, QSize(kMinWidth, kMinHeight)));
     storedState_ = placement.state;
 }
 
@@ -357,9 +375,7 @@ void TMainForm::SetPhase(int phase) {
 }
 
 void TMainForm::PageControlChange() {
-    QWidget* tab = pageControl_->currentWidget();
-    TFrameBase* page = qobject_cast<TFrameBase*>(tab);
-    if (!page && tab) page = tab->findChild<TFrameBase*>(QString(), Qt::FindDirectChildrenOnly);
+    TFrameBase* page = PageOf(pageControl_->currentWidget());
     currentPage_ = page;
     if (page) {
         page->Activate();
@@ -395,6 +411,20 @@ void TMainForm::closeEvent(QCloseEvent* event) {
         if (TWaitForm* wait = ui_.WaitForm()) wait->Cancel();
         event->ignore();
         return;
+    }
+    if (!macroRunning_ && !closeUnasked_) {
+        int unwritten = 0;
+        for (int i = 0; i < pageControl_->count(); ++i) {
+            if (const auto* page = PageOf(pageControl_->widget(i))) unwritten += page->UnwrittenChanges();
+        }
+        if (unwritten > 0 &&
+            !ui_.AskYesNo("Выход",
+                          "Изменено и не записано в прибор значений: " + std::to_string(unwritten) +
+                              ".\nЗакрыть программу? Изменения будут потеряны.",
+                          false)) {
+            event->ignore();
+            return;
+        }
     }
     autoTimer_.stop();
     connectTimer_.stop();

@@ -3,6 +3,7 @@
 // list every command runs through, the pages' tabs, the connection hold countdown, the status bar and the
 // program settings. It opens the connection around each device operation (RunPageOperation) and closes
 // it again unless the port asked to hold the line.
+#include <QDateTime>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStringList>
@@ -118,6 +119,8 @@ class TMainForm : public QMainWindow {
     // exit code 0 when the macro ran to its end and 1 when it stopped on a failure, whatever other windows
     // the macro left open.
     void StartupMacroFinished(bool completed);
+    // A macro line is about to run its action (line: 0 for the first line of the file).
+    void MacroStepStarting(int line);
 
    protected:
     bool event(QEvent* event) override;
@@ -185,6 +188,8 @@ class TMainForm : public QMainWindow {
     void FileCommand(TAction& action, const std::function<void(TFrameBase&, const QString&)>& operation);
     void SetNetAdrProcedure(const QString& argument);
     void SetBaudRateProcedure(const QString& argument);
+    // Panel 2: the device last identified and the time of the last successful read.
+    void ShowDevicePanel();
     void ShowStatistics();
     void ShowTrafficLog();
     void SelectPageExecute(TAction& action);
@@ -220,6 +225,7 @@ class TMainForm : public QMainWindow {
 
     QPointer<TFrameBase> currentPage_;
     TTrafficLog* trafficLog_ = nullptr;  // a child of the window
+    QDateTime lastReadTime_;
     QStringList startupProblems_;
     QString startupMacro_;
     TBenchSettings bench_;
@@ -234,6 +240,7 @@ class TMainForm : public QMainWindow {
     // The connection list is a macro's loop list: nothing may write it to connection.cfg.
     bool connectionsBorrowed_ = false;
     bool closePending_ = false;
+    bool closeUnasked_ = false;  // the start-up macro's end closes without questions
 };
 
 }  // namespace tsk::gui

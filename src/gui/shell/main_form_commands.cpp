@@ -1,5 +1,6 @@
 // The main window's commands: the run wrapper around every device operation, Read, Write, auto-poll,
 // the service commands, the device identity and the page file commands.
+#include <QDateTime>
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
@@ -19,6 +20,7 @@
 #include "gui/shell/action_list.h"
 #include "gui/shell/exchange_statistics.h"
 #include "gui/shell/main_form.h"
+#include "gui/shell/qt_user_interface.h"
 #include "gui/shell/traffic_log.h"
 
 namespace tsk::gui {
@@ -58,7 +60,23 @@ void TMainForm::BindActions() {
             action.SetResult(RunPageOperation([this, operation] { (currentPage_.data()->*operation)(); }));
         };
     };
-    a.SetHandler(QStringLiteral("Read"), pageOperation(&TFrameBase::ReadPage));
+    a.SetHandler(QStringLiteral("Read"),
+                 [this, read = pageOperation(&TFrameBase::ReadPage)](TAction& action) {
+                     if (!macroRunning_ && currentPage_ && currentPage_->UnwrittenChanges() > 0 &&
+                         !ui_.AskYesNo("Чтение",
+                                       "Изменено и не записано в прибор значений: " +
+                                           std::to_string(currentPage_->UnwrittenChanges()) +
+                                           ".\nПрочитать заново? Изменения будут потеряны.",
+                                       false)) {
+                         action.SetResult(-1);
+                         return;
+                     }
+                     read(action);
+                     if (action.Result() == 0) {
+                         lastReadTime_ = QDateTime::currentDateTime();
+                         ShowDevicePanel();
+                     }
+                 });
     a.SetHandler(QStringLiteral("Write"), pageOperation(&TFrameBase::WritePage));
     a.SetHandler(QStringLiteral("ClearEx"), pageOperation(&TFrameBase::ClearEx));
     a.SetHandler(QStringLiteral("Special"), pageOperation(&TFrameBase::Special));
@@ -83,7 +101,10 @@ void TMainForm::BindActions() {
         const QString argument = actions_->ByMacro() ? actions_->Argument() : QString();
         action.SetResult(RunPageOperation([this, argument] { SetBaudRateProcedure(argument); }));
     });
-    a.SetHandler(QStringLiteral("ReadHash"), [this](TAction& action) { ReadHashExecute(action); });
+    a.SetHandler(QStringLiteral("ReadHash"), [this](TAction& action) {
+        ReadHashExecute(action);
+        ShowDevicePanel();
+    });
     a.SetHandler(QStringLiteral("SaveToFile"), [this](TAction& action) {
         FileCommand(action, [](TFrameBase& page, const QString& file) { page.SaveToFile(file); });
     });
@@ -232,6 +253,23 @@ void TMainForm::ReadHashExecute(TAction& action) {
         // Silent: the headers then carry the texts read before.
         action.SetResult(-1);
     }
+}
+
+void TMainForm::ShowDevicePanel() {
+    const TIdentity identity = Identity();
+    const QString type = QString::fromStdString(identity.deviceType).trimmed();
+    const QString serial = QString::fromStdString(identity.serialNumber).trimmed();
+    QStringList parts;
+    if (!type.isEmpty() || !serial.isEmpty()) parts << (type + QStringLiteral(" №") + serial).trimmed();
+    if (lastReadTime_.isValid()) parts << lastReadTime_.toString(QStringLiteral("hh:mm:ss"));
+    panels_[2]->setText(parts.join(QStringLiteral(", ")));
+    QStringList tip;
+    if (!type.isEmpty() || !serial.isEmpty())
+        tip << QStringLiteral("Прибор: %1, зав. номер %2").arg(type, serial);
+    if (lastReadTime_.isValid())
+        tip << QStringLiteral("Последнее чтение: ") +
+                   lastReadTime_.toString(QStringLiteral("dd-MM-yy hh:mm:ss"));
+    panels_[2]->setToolTip(tip.join(u'\n'));
 }
 
 void TMainForm::FileCommand(TAction& action,

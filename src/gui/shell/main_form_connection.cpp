@@ -239,6 +239,8 @@ void TMainForm::ConnectTimerTimer() {
     if (!startupMacro_.isEmpty()) {
         const QString file = std::exchange(startupMacro_, QString());
         const bool completed = RunMacroFile(file);
+        // The program ends with the macro: nobody is there to be asked about unwritten values.
+        closeUnasked_ = true;
         close();
         emit StartupMacroFinished(completed);
         return;

@@ -21,6 +21,7 @@ class TMainForm::TMacroHostImpl : public TMacroHost {
     explicit TMacroHostImpl(TMainForm& form) : form_(form) {}
 
     bool ExecuteActionByName(const std::string& name, const std::string& argument) override {
+        emit form_.MacroStepStarting(form_.macroEngine_->Context().lineIndex);
         return form_.actions_->ExecuteByName(QString::fromStdString(name), QString::fromStdString(argument));
     }
     std::vector<std::string> Connections() const override { return form_.connections_.Entries(); }

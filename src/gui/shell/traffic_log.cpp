@@ -1,8 +1,13 @@
 #include "gui/shell/traffic_log.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -38,7 +43,8 @@ TTrafficLog::TTrafficLog(TDevice& device, QWidget* parent, size_t capacity)
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view_->horizontalHeader()->setStretchLastSection(true);
     const int digit = view_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    const int widths[] = {14, 11, 20, 10, 18, 9, 28};
+    // Wide enough for a request (6 to 20 bytes) and its reply without scrolling; the ASCII column last.
+    const int widths[] = {14, 11, 16, 10, 14, 9, 22, 62};
     for (int column = 0; column < static_cast<int>(std::size(widths)); ++column)
         view_->setColumnWidth(column, widths[column] * digit);
     // A view scrolled to its end follows the new rows; one scrolled back stays where the reader is.
@@ -63,18 +69,26 @@ TTrafficLog::TTrafficLog(TDevice& device, QWidget* parent, size_t capacity)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view_);
     layout->addLayout(buttons);
-    resize(110 * digit, 400);
+    resize(160 * digit, 400);
+
+    auto* copy = new QAction(QStringLiteral("Копировать"), this);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(copy, &QAction::triggered, this, &TTrafficLog::CopySelection);
+    view_->addAction(copy);
+    view_->setContextMenuPolicy(Qt::ActionsContextMenu);
+    Attach();
 }
 
 TTrafficLog::~TTrafficLog() { Detach(); }
 
-void TTrafficLog::setVisible(bool visible) {
-    QDialog::setVisible(visible);
-    if (visible) {
-        Attach();
-    } else {
-        Detach();
-    }
+void TTrafficLog::CopySelection() {
+    std::vector<int> rows;
+    for (const QModelIndex& index : view_->selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    QStringList lines;
+    for (const int row : rows) lines << QString::fromStdString(model_->FileLine(row));
+    if (!lines.isEmpty()) QGuiApplication::clipboard()->setText(lines.join(u'\n') + u'\n');
 }
 
 void TTrafficLog::Clear() { model_->Clear(); }
@@ -97,6 +111,9 @@ void TTrafficLog::FrameSent(const uint8_t* bytes, size_t count) {
 
 void TTrafficLog::ReplyReceived(const uint8_t* bytes, size_t count) {
     Append(DescribeReply(bytes, count, lastSent_, lastSentCount_));
+    // The request may carry a password: no copy of it outlives its reply.
+    std::memset(lastSent_, 0, sizeof lastSent_);
+    lastSentCount_ = 0;
 }
 
 void TTrafficLog::Append(TFrameDescription frame) {

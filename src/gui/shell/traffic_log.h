@@ -1,7 +1,7 @@
 #pragma once
 // "Журнал обмена": every frame the device's connection sends and receives, decoded, with its time; it can
-// be cleared and saved as text. It watches the line only while it is on screen: closed, it leaves the
-// exchange engine without a trace and costs nothing.
+// be cleared, copied and saved as text. It records from its creation, shown or not, into a ring of the
+// newest frames, so opening it after a failure shows what happened.
 #include <QDialog>
 #include <cstdint>
 
@@ -23,11 +23,11 @@ class TTrafficLog : public QDialog, private TExchangeTrace {
     explicit TTrafficLog(TDevice& device, QWidget* parent = nullptr, size_t capacity = kTrafficLogRows);
     ~TTrafficLog() override;
 
-    // Showing starts the watch on the device's connection; hiding or closing ends it.
-    void setVisible(bool visible) override;
-
     TTrafficLogModel& Model() { return *model_; }
+    QTableView& View() const { return *view_; }
     void Clear();
+    // The selected rows as tab-separated text (the time with its date), on the clipboard.
+    void CopySelection();
     // Writes the log (CP1251, CR LF, columns separated by tabs), replacing the file whole. A failure is
     // shown in the error box; false then.
     bool SaveToFile(const QString& path);

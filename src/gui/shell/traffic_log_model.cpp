@@ -1,15 +1,38 @@
 #include "gui/shell/traffic_log_model.h"
 
+#include "core/text/cp1251.h"
+
 namespace tsk::gui {
 namespace {
 
 constexpr const char* kTitles[TTrafficLogModel::ColumnCount] = {
-    "Время", "Направление", "Формат", "Адрес", "Команда", "Параметр", "Статус", "Байты",
+    "Время", "Направление", "Формат", "Адрес", "Команда", "Параметр", "Статус", "Байты", "Текст",
 };
 const QString kTableTime = QStringLiteral("hh:mm:ss.zzz");
 const QString kFileTime = QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz");
 
-// Every column but the time.
+// The bytes as characters beside their hex: printable ASCII and the Cyrillic letters of CP1251 as they
+// are, other bytes as ".", masked ones as "*".
+std::string TextOfHex(const std::string& hex) {
+    std::string text;
+    for (size_t i = 0; i + 1 < hex.size(); i += 3) {
+        if (hex[i] == '*') {
+            text += '*';
+            continue;
+        }
+        const auto byte = static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        if (byte >= 0x20 && byte < 0x7F) {
+            text += static_cast<char>(byte);
+        } else if (byte >= 0xC0 || byte == 0xA8 || byte == 0xB8) {
+            text += Cp1251ToUtf8(std::string(1, static_cast<char>(byte)));
+        } else {
+            text += '.';
+        }
+    }
+    return text;
+}
+
+// Every column but the time and the text.
 const std::string& FrameField(const TFrameDescription& frame, int column) {
     static const std::string kSent = "Передача";
     static const std::string kReceived = "Прием";
@@ -53,10 +76,23 @@ void TTrafficLogModel::Clear() {
     endResetModel();
 }
 
-QString TTrafficLogModel::Text(int row, int column) const {
+QString TTrafficLogModel::CellText(int row, int column) const {
     const TTrafficRow& entry = Row(row);
     if (column == Time) return TimeText(entry.time, kTableTime);
+    if (column == Text) return QString::fromStdString(TextOfHex(entry.frame.hex));
     return QString::fromStdString(FrameField(entry.frame, column));
+}
+
+std::string TTrafficLogModel::FileLine(int row) const {
+    const TTrafficRow& entry = Row(row);
+    std::string line = TimeText(entry.time, kFileTime).toStdString();
+    for (int column = Time + 1; column < Text; ++column) {
+        line += '\t';
+        line += FrameField(entry.frame, column);
+    }
+    line += '\t';
+    line += TextOfHex(entry.frame.hex);
+    return line;
 }
 
 std::vector<std::string> TTrafficLogModel::FileLines() const {
@@ -68,14 +104,7 @@ std::vector<std::string> TTrafficLogModel::FileLines() const {
         line += kTitles[column];
     }
     lines.push_back(line);
-    for (const TTrafficRow& entry : rows_) {
-        line = TimeText(entry.time, kFileTime).toStdString();
-        for (int column = Time + 1; column < ColumnCount; ++column) {
-            line += '\t';
-            line += FrameField(entry.frame, column);
-        }
-        lines.push_back(line);
-    }
+    for (int row = 0; row < rowCount(); ++row) lines.push_back(FileLine(row));
     return lines;
 }
 
@@ -89,7 +118,7 @@ int TTrafficLogModel::columnCount(const QModelIndex& parent) const {
 
 QVariant TTrafficLogModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-    return Text(index.row(), index.column());
+    return CellText(index.row(), index.column());
 }
 
 QVariant TTrafficLogModel::headerData(int section, Qt::Orientation orientation, int role) const {

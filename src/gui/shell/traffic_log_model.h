@@ -21,7 +21,7 @@ struct TTrafficRow {
 class TTrafficLogModel : public QAbstractTableModel {
     Q_OBJECT
    public:
-    enum Column { Time, Direction, Layout, Address, Command, Parameter, Status, Bytes, ColumnCount };
+    enum Column { Time, Direction, Layout, Address, Command, Parameter, Status, Bytes, Text, ColumnCount };
 
     explicit TTrafficLogModel(size_t capacity = kTrafficLogRows, QObject* parent = nullptr);
 
@@ -29,7 +29,9 @@ class TTrafficLogModel : public QAbstractTableModel {
     void Clear();
     size_t Capacity() const { return capacity_; }
     const TTrafficRow& Row(int row) const { return rows_[static_cast<size_t>(row)]; }
-    QString Text(int row, int column) const;
+    QString CellText(int row, int column) const;
+    // One frame as a line of the text file: the columns separated by tabs, the time with its date.
+    std::string FileLine(int row) const;
 
     // The log as the lines of a text file: the column titles, then one line a frame, columns separated by
     // tabs, the time with its date.
