@@ -201,12 +201,17 @@ int RunBatch(QApplication& app, const TOptions& options, const QString& macro) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TOptions options;
+    const std::string passwordError = TakePasswordOptions(argc, argv, options.password);
     // Help and a wrong command line are answered before the windowing system is asked for: without a
     // display it would end the program before a word is printed.
     {
+        if (!passwordError.empty()) return UsageError(QString::fromStdString(passwordError));
         QStringList raw;
         for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
         TOptions early;
+        // Only whether there is a password counts here: no second copy of it.
+        if (options.password) early.password.emplace();
         if (const std::optional<int> code = ParseOptions(raw, early)) return *code;
     }
     // No window on screen in batch mode, whatever display there is.
@@ -214,8 +219,6 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         tsk::gui::KeepQtNotesOffStandardError();
     }
-    TOptions options;
-    const std::string passwordError = TakePasswordOptions(argc, argv, options.password);
     QApplication app(argc, argv);
     tsk::gui::InstallQtRussian(app);
     QStringList arguments = QApplication::arguments();
