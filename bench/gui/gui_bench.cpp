@@ -1,13 +1,15 @@
 // ./run bench, the desktop program: (e) start-up of the real program to its first frame and its resident
-// memory, (f) CPU of the window while an exchange waits for a slow reply.
+// memory, (f) CPU of the window while an exchange waits for a slow reply, (g) the traffic log's cost.
 #include <QApplication>
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <vector>
 
+#include "gui/shell/traffic_log_model.h"
 #include "startup_probe.h"
 #include "support/process_util.h"
+#include "traffic_log_cost.h"
 #include "wait_cpu.h"
 
 using namespace tsk;
@@ -56,6 +58,16 @@ void BenchWaitCpu() {
                 100.0 * f.cpuMs / f.wallMs);
 }
 
+void BenchTrafficLog() {
+    const TTrafficLogCost c = MeasureTrafficLogCost();
+    std::printf("(g) traffic log recording every frame (full ring of %zu rows) against one exchange over a\n",
+                gui::kTrafficLogRows);
+    std::printf(
+        "    pseudo-terminal at 9600 baud: %.1f us CPU per request and reply, exchange %.0f us CPU: %.2f%%\n",
+        c.recordCpuUs, c.exchangeCpuUs, 100.0 * c.recordCpuUs / c.exchangeCpuUs);
+    std::printf("    (goal under 1%%)\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,6 +78,7 @@ int main(int argc, char** argv) {
         if (qgetenv("XDG_RUNTIME_DIR").isEmpty()) qputenv("XDG_RUNTIME_DIR", runtime.Path().c_str());
         QApplication app(argc, argv);
         BenchWaitCpu();
+        BenchTrafficLog();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "gui bench failed: %s\n", e.what());
         return 1;

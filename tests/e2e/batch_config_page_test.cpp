@@ -81,4 +81,21 @@ TEST_F(BatchConfigPage, TheSavedConfigurationIsHeadedByTheControllersIdentity) {
     EXPECT_EQ(text.find("0087654321\r\n"), std::string::npos) << text;  // the meter's serial number
 }
 
+// SaveToXLS as a macro command: the workbook holds the page; a folder that cannot take it is told and the
+// workbook already there stays.
+TEST_F(BatchConfigPage, AMacroSavesTheConfigurationAsAWorkbook) {
+    RunResult r = Batch(kSelectConfig + "Read\r\nSaveToXLS(config.xlsx)\r\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const RunResult strings =
+        e2e::Run({"/usr/bin/unzip", "-p", dir_.File("config.xlsx"), "xl/sharedStrings.xml"});
+    EXPECT_NE(strings.out.find("Конфигурация контроллера"), std::string::npos) << strings.out;
+    EXPECT_NE(strings.out.find("KV-00017"), std::string::npos);
+
+    const std::string before = ReadBytes(dir_.File("config.xlsx"));
+    r = Batch(kSelectConfig + "Read\r\nSaveToXLS(missing/config.xlsx)\r\n");
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_EQ(r.err.rfind("Ошибка: Ошибка записи файла missing/config.xlsx: ", 0), 0u) << r.err;
+    EXPECT_EQ(ReadBytes(dir_.File("config.xlsx")), before);
+}
+
 }  // namespace

@@ -47,7 +47,7 @@ TEST(ActionList, NamesCategoriesCaptionsAndShortcuts) {
         {"SelectPage", "Special", "Выбрать закладку", ""},
         {"ReadHash", "Special", "Прочитать тип, серийный номер и ID ", ""},
         {"NextConnection", "Special", "NextConnection", ""},
-        {"PrintTable", "FrameDependance", "PrintTable", ""},
+        {"PrintTable", "FrameDependance", "PrintTable", "Ctrl+P"},
     };
     for (const Expected& e : table) {
         SCOPED_TRACE(e.name);

@@ -357,7 +357,7 @@ TEST(PagesActivate, ShowsWhatThePageOffersUnderItsCaptionsAndHidesTheRest) {
                                {"SaveToFile", true, true, "Сохранить архив в файле"},
                                {"PrintTable", true, true, "Печать архива"},
                                {"LoadFromFile", false, true, "LoadFromFile"},
-                               {"SaveToXLS", false, false, nullptr},
+                               {"SaveToXLS", false, true, nullptr},
                                {"PrintChart", false, false, nullptr},
                                {"Read", true, true, nullptr},
                                {"Write", true, false, nullptr},

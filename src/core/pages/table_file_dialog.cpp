@@ -32,6 +32,15 @@ TTableFileDialog TableSaveDialog(const std::string& shortName, const std::string
     return d;
 }
 
+TTableFileDialog WorkbookSaveDialog(const std::string& shortName, const std::string& serialNumber) {
+    TTableFileDialog d = TableSaveDialog(shortName, serialNumber);
+    d.title = "Сохранение таблицы в Excel";
+    d.filterName = "Книга Excel (" + shortName + "*.xlsx)";
+    d.patterns = {shortName + "*.xlsx"};
+    d.defaultSuffix = "xlsx";
+    return d;
+}
+
 TTableFileDialog TableOpenDialog(const std::string& shortName) {
     TTableFileDialog d;
     d.title = "Загрузка таблицы";

@@ -18,6 +18,9 @@ struct TTableFileDialog {
 // from the device, so blanks around it are dropped and characters a file name cannot hold become "_".
 TTableFileDialog TableSaveDialog(const std::string& shortName, const std::string& serialNumber);
 
+// The spreadsheet form of the same tables: an .xlsx workbook, named as the text file is.
+TTableFileDialog WorkbookSaveDialog(const std::string& shortName, const std::string& serialNumber);
+
 // The file must exist. ".kzt" files are tables of older versions.
 TTableFileDialog TableOpenDialog(const std::string& shortName);
 

@@ -12,6 +12,7 @@
 
 #include "core/controller_pages/archive_table.h"
 #include "core/user_interface.h"
+#include "gui/pages/table_copy.h"
 
 namespace tsk::gui {
 namespace {
@@ -85,6 +86,11 @@ QVariant TArchiveTableModel::data(const QModelIndex& index, int role) const {
         case Qt::FontRole:
             if (date) return Bold(QFont());
             return {};
+        case kCopyTextRole:
+            if (date) return QString::fromStdString(tsk::FormatArchiveTime(record));
+            return tsk::HasEvent(record, archive_.Kind().columns[static_cast<size_t>(index.column() - 1)])
+                       ? QStringLiteral("+")
+                       : QString();
         case Qt::BackgroundRole:
             // Grid rows count from the title row, so the odd data rows are the even model rows.
             if (date && index.row() + 1 == archive_.RowBeingRead()) return QBrush(kBeingRead);
@@ -111,6 +117,7 @@ TArchiveGrid::TArchiveGrid(tsk::TArchive& archive, QWidget* parent)
     : QTableView(parent), archive_(archive), model_(new TArchiveTableModel(archive, this)) {
     setModel(model_);
     setItemDelegate(new TArchiveCellDelegate(this));
+    AddCopyCommand(*this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);

@@ -9,6 +9,7 @@
 #include "core/controller_pages/config_rows.h"
 #include "core/error.h"
 #include "gui/controller_pages/config_model.h"
+#include "gui/pages/table_copy.h"
 
 namespace tsk::gui {
 namespace {
@@ -80,6 +81,7 @@ void TConfigDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
 }
 
 TConfigView::TConfigView(TConfigModel& model, QWidget* parent) : QTableView(parent), model_(model) {
+    AddCopyCommand(*this);
     setModel(&model_);
     setItemDelegate(new TConfigDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);

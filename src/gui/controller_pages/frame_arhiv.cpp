@@ -12,6 +12,7 @@ namespace {
 
 const TPageCommand kArchiveCommands[] = {
     {"SaveToFile", "Сохранить архив в файле"},
+    {"SaveToXLS", "Сохранить архив в Excel"},
     {"PrintTable", "Печать архива"},
 };
 
@@ -22,6 +23,7 @@ TFrameArhiv::TFrameArhiv(TActionList& actions, tsk::TDevice& device, const tsk::
     : TFrameBase(actions, kArchiveCommands, parent), device_(device), archive_(kind) {
     SetSupported({kPageRead});
     SetShortName(QString::fromUtf8(kind.shortName));
+    SetWidePrint(true);
     grid_ = new TArchiveGrid(archive_, this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -43,6 +45,8 @@ TGridModel TFrameArhiv::Table() const {
 }
 
 void TFrameArhiv::SaveToFile(const QString& fileName) { SaveGridsToText(fileName, Table()); }
+
+void TFrameArhiv::SaveToXLS(const QString& fileName) { SaveGridsToXLS(fileName, Table()); }
 
 void TFrameArhiv::PrintTable() {
     const TGridModel table = Table();

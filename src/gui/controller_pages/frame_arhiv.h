@@ -18,6 +18,7 @@ class TFrameArhiv : public TFrameBase {
    public:
     void ReadPage() override;
     void SaveToFile(const QString& fileName) override;
+    void SaveToXLS(const QString& fileName) override;
     // Not on the page's menu; for macros and for files saved from this page: a table of another page or
     // of the other archive is refused with a message and the page keeps what it shows.
     void LoadFromFile(const QString& fileName) override;

@@ -17,6 +17,7 @@ namespace {
 
 const TPageCommand kConfigCommands[] = {
     {"SaveToFile", "Сохранить конфигурацию в файле"},
+    {"SaveToXLS", "Сохранить конфигурацию в Excel"},
     {"PrintTable", "Печать конфигурации"},
     {"LoadFromFile", "Загрузить конфигурацию из файла"},
 };
@@ -93,6 +94,12 @@ void TFrameConfigQUVRA::SaveToFile(const QString& fileName) {
     view_->CommitEdit();
     const TControllerIdentity controller(device_);
     SaveGridsToText(fileName, Table());
+}
+
+void TFrameConfigQUVRA::SaveToXLS(const QString& fileName) {
+    view_->CommitEdit();
+    const TControllerIdentity controller(device_);
+    SaveGridsToXLS(fileName, Table());
 }
 
 void TFrameConfigQUVRA::PrintTable() {

@@ -25,6 +25,7 @@ class TFrameConfigQUVRA : public TFrameBase {
     // An edit still open is taken first: a value the row does not take stops the write before it starts.
     void WritePage() override;
     void SaveToFile(const QString& fileName) override;
+    void SaveToXLS(const QString& fileName) override;
     // A table that is not this page's is refused with a message and the page keeps what it shows.
     void LoadFromFile(const QString& fileName) override;
     void PrintTable() override;

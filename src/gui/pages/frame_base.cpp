@@ -20,6 +20,7 @@
 #include "core/user_interface.h"
 #include "gui/pages/band.h"
 #include "gui/pages/grid_print.h"
+#include "gui/pages/grid_xlsx.h"
 #include "gui/pages/print_output.h"
 #include "gui/pages/table_file_dialogs.h"
 #include "gui/shell/action_list.h"
@@ -95,18 +96,32 @@ bool TFrameBase::RefreshIdentity() {
     }
 }
 
-void TFrameBase::SaveGridsToText(const QString& fileName, const TGridModel& grid1, const TGridModel* grid2,
-                                 const TGridModel* grid3) {
+TIdentity TFrameBase::IdentityForSave() {
     // A table whose device is not known is not saved: its header would name no device.
     if (!RefreshIdentity() && Identity().serialNumber.empty()) {
         throw TError("Заводской номер прибора не прочитан: таблица не сохранена");
     }
-    const TIdentity identity = Identity();
+    return Identity();
+}
+
+void TFrameBase::SaveGridsToText(const QString& fileName, const TGridModel& grid1, const TGridModel* grid2,
+                                 const TGridModel* grid3) {
+    const TIdentity identity = IdentityForSave();
     const QString name =
         fileName.isEmpty() ? AskTableSaveFile(this, shortName_, identity.serialNumber) : fileName;
     if (name.isEmpty()) return;
     const TTableFileHeader header{GetTitle().toStdString(), identity, NowDateTime()};
     tsk::SaveGridsToText(FileSystemPath(name), header, grid1, grid2, grid3);
+}
+
+void TFrameBase::SaveGridsToXLS(const QString& fileName, const TGridModel& grid1, const TGridModel* grid2,
+                                const TGridModel* grid3) {
+    const TIdentity identity = IdentityForSave();
+    const QString name =
+        fileName.isEmpty() ? AskWorkbookSaveFile(this, shortName_, identity.serialNumber) : fileName;
+    if (name.isEmpty()) return;
+    const TTableFileHeader header{GetTitle().toStdString(), identity, NowDateTime()};
+    SaveGridsToXlsx(FileSystemPath(name), header, grid1, grid2, grid3);
 }
 
 bool TFrameBase::LoadGridsFromText(const QString& fileName, TGridModel& grid1, TGridModel* grid2,
@@ -129,7 +144,7 @@ void TFrameBase::PrintBands(const std::vector<TReportBand>& bands, const QString
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageOrientation(widePrint_ ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setDocName(title);
     if (previewing_) {
         Preview(printer, bands);

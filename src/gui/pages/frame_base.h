@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/pages/grid_model.h"
+#include "core/pages/identity.h"
 #include "core/pages/report_bands.h"
 
 class QAction;
@@ -84,16 +85,24 @@ class TFrameBase : public QWidget {
     void SetStatusText(const QString& text) { emit StatusMessage(text); }
     void SetSupported(std::initializer_list<int> operations) { supported_ = operations; }
     void SetShortName(const QString& name) { shortName_ = name; }
+    // A table too wide for portrait paper: the print dialog and the preview start in landscape.
+    void SetWidePrint(bool wide) { widePrint_ = wide; }
     TActionList& Actions() const { return actions_; }
 
     // Runs ReadHash by name so that the headers carry the identity of the device now on the line. Its
     // failure leaves the older texts and goes no further (false); only a window without the command raises.
     bool RefreshIdentity();
+    // The identity refreshed for a saved table; raises TError when no serial number is known at all.
+    TIdentity IdentityForSave();
 
     // Writes the text table file: the title, the identity, the time and the grids. An empty name asks with
     // the save dialog, and cancelling writes nothing. Raises TError when the file cannot be written.
     void SaveGridsToText(const QString& fileName, const TGridModel& grid1, const TGridModel* grid2 = nullptr,
                          const TGridModel* grid3 = nullptr);
+    // The same as an .xlsx workbook, one sheet per grid. Raises TError when the file cannot be written; the
+    // old file then stays as it was.
+    void SaveGridsToXLS(const QString& fileName, const TGridModel& grid1, const TGridModel* grid2 = nullptr,
+                        const TGridModel* grid3 = nullptr);
     // Fills the grids from a table file; an empty name asks with the open dialog. False when the user
     // cancelled; raises TError when the file cannot be read. Views over the grids need a Reload().
     bool LoadGridsFromText(const QString& fileName, TGridModel& grid1, TGridModel* grid2 = nullptr,
@@ -114,6 +123,7 @@ class TFrameBase : public QWidget {
     QString shortName_;
     QMenu* popup_;
     bool previewing_ = false;
+    bool widePrint_ = false;
 };
 
 }  // namespace tsk::gui

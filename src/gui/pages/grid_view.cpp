@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QPalette>
 
+#include "gui/pages/table_copy.h"
+
 namespace tsk::gui {
 
 TGridTableModel::TGridTableModel(TGridModel& grid, QObject* parent)
@@ -54,6 +56,7 @@ Qt::ItemFlags TGridTableModel::flags(const QModelIndex& index) const {
 
 TGridView::TGridView(QWidget* parent) : QTableView(parent), model_(new TGridTableModel(grid_, this)) {
     setModel(model_);
+    AddCopyCommand(*this);
     // The titles are rows of the grid itself, as in the table file.
     horizontalHeader()->hide();
     verticalHeader()->hide();

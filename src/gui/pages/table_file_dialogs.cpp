@@ -27,7 +27,8 @@ QString Ask(QWidget* parent, const TTableFileDialog& text, QFileDialog::AcceptMo
     QString file = dialog.selectedFiles().first();
     // The dialog adds the default extension only when its own line edit was used; a name set
     // programmatically (or pasted) comes back bare, so add it here too.
-    if (mode == QFileDialog::AcceptSave && !text.defaultSuffix.empty() && QFileInfo(file).suffix().isEmpty()) {
+    if (mode == QFileDialog::AcceptSave && !text.defaultSuffix.empty() &&
+        QFileInfo(file).suffix().isEmpty()) {
         file += u'.' + QString::fromStdString(text.defaultSuffix);
     }
     return file;
@@ -37,6 +38,10 @@ QString Ask(QWidget* parent, const TTableFileDialog& text, QFileDialog::AcceptMo
 
 QString AskTableSaveFile(QWidget* parent, const QString& shortName, const std::string& serialNumber) {
     return Ask(parent, TableSaveDialog(shortName.toStdString(), serialNumber), QFileDialog::AcceptSave);
+}
+
+QString AskWorkbookSaveFile(QWidget* parent, const QString& shortName, const std::string& serialNumber) {
+    return Ask(parent, WorkbookSaveDialog(shortName.toStdString(), serialNumber), QFileDialog::AcceptSave);
 }
 
 QString AskTableOpenFile(QWidget* parent, const QString& shortName) {

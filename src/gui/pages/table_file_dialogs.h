@@ -9,6 +9,7 @@ namespace tsk::gui {
 
 // The chosen file, or an empty text when the user cancelled. Saving asks before overwriting a file.
 QString AskTableSaveFile(QWidget* parent, const QString& shortName, const std::string& serialNumber);
+QString AskWorkbookSaveFile(QWidget* parent, const QString& shortName, const std::string& serialNumber);
 QString AskTableOpenFile(QWidget* parent, const QString& shortName);
 
 }  // namespace tsk::gui

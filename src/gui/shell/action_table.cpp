@@ -4,8 +4,8 @@ namespace tsk::gui {
 namespace {
 
 // Read, Auto and Write start disabled: a page enables those it supports when its tab becomes active.
-// The file and print commands start hidden for the same reason; PrintChart and SaveToXLS have no page
-// that implements them, so they stay disabled even when a page lists them.
+// The file and print commands start hidden for the same reason; PrintChart has no page that implements it,
+// so it stays disabled even when a page lists it.
 constexpr TActionRow kActions[] = {
     // name, category, caption, hint, shortcut, visible, enabled, checkable
     {"Read", kMainAction, "Чтение", "Прочитать | Прочитать с электросчетчика", "Ctrl+R", true, false, false},
@@ -55,11 +55,11 @@ constexpr TActionRow kActions[] = {
     {"SetTransit", kSpecialCategory, "SetTransit", "", "", true, true, false},
     {"SetupTransit", kSpecialCategory, "SetupTransit", "", "", true, true, false},
 
-    {"SaveToFile", kFrameDependance, "SaveToFile", "", "", false, true, false},
-    {"SaveToXLS", kFrameDependance, "SaveToXLS", "", "", false, false, false},
-    {"LoadFromFile", kFrameDependance, "LoadFromFile", "", "", false, true, false},
+    {"SaveToFile", kFrameDependance, "SaveToFile", "", "Ctrl+S", false, true, false},
+    {"SaveToXLS", kFrameDependance, "SaveToXLS", "", "", false, true, false},
+    {"LoadFromFile", kFrameDependance, "LoadFromFile", "", "Ctrl+O", false, true, false},
     {"PrintChart", kFrameDependance, "PrintChart", "", "", false, false, false},
-    {"PrintTable", kFrameDependance, "PrintTable", "", "", false, true, false},
+    {"PrintTable", kFrameDependance, "PrintTable", "", "Ctrl+P", false, true, false},
 };
 
 }  // namespace

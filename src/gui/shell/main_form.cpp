@@ -92,6 +92,8 @@ TMainForm::TMainForm(TDevice& device, TQtUserInterface& ui, TMainFormOptions opt
     CreateToolRow();
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName(QStringLiteral("PageControl"));
+    // The active tab's caption is bold.
+    pageControl_->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -244,7 +246,7 @@ void TMainForm::CreateMenus() {
         connect(item, &QAction::triggered, source, &QAction::trigger);
     };
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("Файл"));
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&Файл"));
     file->setObjectName(QStringLiteral("FileMenu"));
     file->addAction(action("Read"));
     file->addAction(action("Write"));
@@ -252,16 +254,35 @@ void TMainForm::CreateMenus() {
     for (const char* name : {"SaveToFile", "SaveToXLS", "LoadFromFile", "PrintChart", "PrintTable"}) {
         file->addAction(action(name));
     }
+    // The print preview of the page's table, offered wherever printing is.
+    QAction* preview = file->addAction(QStringLiteral("Предварительный просмотр"));
+    preview->setObjectName(QStringLiteral("miPreview"));
+    QAction* printTable = action("PrintTable");
+    const auto followPrint = [preview, printTable] {
+        preview->setVisible(printTable->isVisible());
+        preview->setEnabled(printTable->isEnabled());
+    };
+    followPrint();
+    connect(printTable, &QAction::changed, preview, followPrint);
+    connect(preview, &QAction::triggered, this, [this] {
+        if (!currentPage_) return;
+        try {
+            currentPage_->PreviewTable();
+        } catch (const std::exception& e) {
+            ShowWarning(e.what());
+        }
+    });
     file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("Выход"));
     exit->setObjectName(QStringLiteral("miExit"));
+    exit->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     connect(exit, &QAction::triggered, this, &QWidget::close);
 
-    macroMenu_ = menuBar()->addMenu(QStringLiteral("Макрокоманды"));
+    macroMenu_ = menuBar()->addMenu(QStringLiteral("&Макрокоманды"));
     macroMenu_->setObjectName(QStringLiteral("MacroMenu"));
     macroMenu_->menuAction()->setVisible(false);
 
-    QMenu* settings = menuBar()->addMenu(QStringLiteral("Настройки"));
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Настройки"));
     settings->setObjectName(QStringLiteral("SettingsMenu"));
     QMenu* phases = settings->addMenu(QStringLiteral("Выбор фазы"));
     phases->setObjectName(QStringLiteral("PhaseMenu"));
@@ -279,7 +300,7 @@ void TMainForm::CreateMenus() {
     settings->addSeparator();
     link(settings, "EditConnection", QStringLiteral("Настройка основного порта..."));
 
-    QMenu* service = menuBar()->addMenu(QStringLiteral("Сервис"));
+    QMenu* service = menuBar()->addMenu(QStringLiteral("&Сервис"));
     service->setObjectName(QStringLiteral("ServiceMenu"));
     service->addAction(action("SyncTime"));
     service->addAction(action("SetTime"));
@@ -299,7 +320,7 @@ void TMainForm::CreateMenus() {
     service->addAction(action("Statistics"));
     service->addAction(action("TrafficLog"));
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Помощь"));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Помощь"));
     help->setObjectName(QStringLiteral("HelpMenu"));
     QAction* about = help->addAction(QStringLiteral("О программе..."));
     about->setObjectName(QStringLiteral("miAbout"));

@@ -52,11 +52,14 @@ void TMainForm::CreateMacroEngine() {
     macroEngine_->SetMacroFolder(options_.macroFolder);
     macroEngine_->RegisterActions(actions_->Core());
     FillMacroMenu();
+    connect(macroMenu_, &QMenu::aboutToShow, this, &TMainForm::FillMacroMenu);
 }
 
 int TMainForm::LoopPosition() const { return macroEngine_->Context().loopPosition; }
 
 void TMainForm::FillMacroMenu() {
+    // Made again from the folder each time it opens: files added or removed meanwhile show.
+    macroMenu_->clear();
     for (const std::string& file : ListMacroFiles(options_.macroFolder)) {
         const QString caption = QString::fromStdString(MacroMenuCaption(file));
         // "&" would make the next letter an accelerator: the caption must read as the file is named.
