@@ -1,5 +1,6 @@
 #include "gui/pages/grid_xlsx.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -76,6 +77,12 @@ void SaveGridsToXlsx(const std::string& path, const TTableFileHeader& header, co
                      const TGridModel* grid2, const TGridModel* grid3) {
     // Beside the target, so that the rename cannot cross file systems; a name no user gives a workbook.
     const std::string temporary = path + ".tsk550-" + std::to_string(getpid()) + ".tmp";
+    // Made here first: the library would print its own note of a folder it cannot write to standard error.
+    if (const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644); fd >= 0) {
+        ::close(fd);
+    } else {
+        throw WriteError(path, std::generic_category().message(errno));
+    }
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
     lxw_workbook* book = workbook_new_opt(temporary.c_str(), &options);
