@@ -8,7 +8,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 
 #include "core/protocol/profile_list.h"
@@ -299,6 +301,45 @@ TEST_F(ConfigDlgInWindow, AddAndEditThroughTheDialog) {
     EXPECT_EQ(ReadCp1251Lines(ProfilesPath()),
               (std::vector<std::string>{"Ввод 2=RS485[6,0,,0](3,19200)", "Щит=RS485[5](3,19200)"}));
     EXPECT_EQ(form_->NetAddress(), 6);
+}
+
+// "Найти" in the window: the search dialog over a simulated bus, its list kept for the next time.
+TEST_F(ConfigDlgInWindow, FindRunsTheSearchDialogWhoseListStays) {
+    Simulator sim(dir_, {"--bus", "34567891,34567890"});
+    WriteSettings({"[ports]", "COM7=" + sim.linkPath()});
+    WriteProfiles({"Шина=RS485[0,0,3456789?,0](7,,,,,50)"});
+    Start();
+    modal_.Then([](QWidget* window) { Find<QPushButton>(window, "SNFind")->click(); })
+        .Then([](QWidget* window) {
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Поиск счетчиков"));
+            Find<QLineEdit>(window, "eLoSN")->setText(QStringLiteral("3456789"));
+            Find<QLineEdit>(window, "eHiSN")->setText(QStringLiteral("3456789"));
+            Find<QSpinBox>(window, "seCntNode")->setValue(2);
+            Find<QPushButton>(window, "btFind")->click();
+            Find<QPushButton>(window, "btExit")->click();
+        })
+        .Box()
+        .Then([](QWidget* window) {
+            auto* mask = Find<QComboBox>(window, "SNEdit");
+            ASSERT_EQ(mask->count(), 2);
+            mask->setCurrentIndex(1);
+            Find<QPushButton>(window, "OKBtn")->click();
+        });
+    Action("EditConnection").Action()->trigger();
+    ASSERT_TRUE(modal_.Done());
+    ASSERT_EQ(modal_.boxes.size(), 1u);
+    EXPECT_EQ(modal_.boxes[0].text, QStringLiteral("Поиск завершен"));
+    EXPECT_EQ(ReadCp1251Lines(ProfilesPath()),
+              std::vector<std::string>{"Шина=RS485[0,0,34567891,0](7,,,,,50)"});
+
+    modal_.Then([](QWidget* window) { Find<QPushButton>(window, "SNFind")->click(); })
+        .Then([](QWidget* window) {
+            EXPECT_EQ(Find<QListWidget>(window, "lbFound")->count(), 2);
+            Find<QPushButton>(window, "btExit")->click();
+        })
+        .Then([](QWidget* window) { Find<QPushButton>(window, "CancelBtn")->click(); });
+    Action("EditConnection").Action()->trigger();
+    ASSERT_TRUE(modal_.Done());
 }
 
 }  // namespace

@@ -211,9 +211,7 @@ void TFindCC::done(int result) {
     QDialog::done(result);
 }
 
-std::vector<std::string> RunFindCC(QWidget* parent, const std::string& profile,
-                                   const std::function<void()>& closeDeviceLine) {
-    TFindCC dialog(closeDeviceLine, parent);
+std::vector<std::string> RunFindCC(TFindCC& dialog, const std::string& profile) {
     dialog.SetProfile(profile);
     dialog.exec();
     return dialog.Found();

@@ -51,8 +51,8 @@ class TFindCC : public QDialog {
     QPushButton* btSave_;
 };
 
-// Shows the search dialog modally for the profile; returns the serial numbers it found.
-std::vector<std::string> RunFindCC(QWidget* parent, const std::string& profile,
-                                   const std::function<void()>& closeDeviceLine);
+// Shows the search dialog modally for the profile; returns the serial numbers listed when it closes (the
+// last search's, which stay until the next search).
+std::vector<std::string> RunFindCC(TFindCC& dialog, const std::string& profile);
 
 }  // namespace tsk::gui

@@ -2,9 +2,11 @@
 // the service commands, the device identity and the page file commands.
 #include <QDateTime>
 #include <QLabel>
+#include <QPointer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <array>
+#include <memory>
 
 #include "core/error.h"
 #include "core/pages/identity.h"
@@ -148,9 +150,12 @@ void TMainForm::BindActions() {
     a.SetHandler(QStringLiteral("DeleteConnection"), [this](TAction& action) {
         if (!DeleteConnectionExecute()) action.SetResult(-1);
     });
-    SetProfileDialog([this](const QString& title, const std::string& profile) {
-        return EditProfile(this, title, profile, {}, [this](const std::string& line) {
-            return RunFindCC(this, line, [this] { Device().Disconnect(); });
+    // One search dialog for the window's life: its list stays until the next search. The window owns it.
+    auto findCC = std::make_shared<QPointer<TFindCC>>();
+    SetProfileDialog([this, findCC](const QString& title, const std::string& profile) {
+        return EditProfile(this, title, profile, {}, [this, findCC](const std::string& line) {
+            if (!*findCC) *findCC = new TFindCC([this] { Device().Disconnect(); }, this);
+            return RunFindCC(**findCC, line);
         });
     });
 }
