@@ -71,6 +71,40 @@ first_line "$DEMO/ccsim-bus.out" >/dev/null
 printf '[ports]\r\nCOM7=%s\r\nCOM8=%s\r\n' "$LINK" "$DEMO/ttyBUS" >"$CFG"
 cli --profile 'Шина=RS485[0,0,????????,0](8,9600,,,,100)' search --timeout 100
 cli --profile 'Шина=RS485[0,0,????????,0](8,9600,,,,100)' search --low 5 --high 5 --count 1
+
+echo "-- a dial-up modem: the simulated Hayes modem on its own pseudo-terminal as COM9, the controller at the"
+echo "   far end of the call (init, dial, identify through the call, then +++ and ATH on close)"
+"$BIN/ccsim" --modem --link "$DEMO/ttyModem" --verbose >"$DEMO/ccsim-modem.out" 2>"$DEMO/ccsim-modem.log" &
+SIM_MODEM=$!
+# The seat selection finds the bench's control program by a socket in the runtime folder.
+XDG_RUNTIME_DIR=$(mktemp -d /tmp/tsk550-demo-XXXXXX)
+export XDG_RUNTIME_DIR
+"$BIN/ccsim" --bench 41003:42000 --bench 0:43000 --bench-control 'Стенд CLOU' >"$DEMO/ccsim-bench.out" \
+    2>"$DEMO/ccsim-bench.log" &
+SIM_BENCH=$!
+trap 'kill $SIM $SIM_TCP $SIM_BUS $SIM_MODEM $SIM_BENCH 2>/dev/null
+      wait $SIM $SIM_TCP $SIM_BUS $SIM_MODEM $SIM_BENCH 2>/dev/null || true; rm -rf "$XDG_RUNTIME_DIR"' EXIT
+first_line "$DEMO/ccsim-modem.out" >/dev/null
+# The settings file is CP1251 text, like every file the program reads.
+printf '[ports]\r\nCOM7=%s\r\nCOM8=%s\r\nCOM9=%s\r\n[common]\r\nclou_title=Стенд CLOU\r\n' "$LINK" \
+    "$DEMO/ttyBUS" "$DEMO/ttyModem" |
+    iconv -f UTF-8 -t CP1251 >"$CFG"
+printf '[clou]\r\nserver_ip_adr=127.0.0.1\r\nserver_port=41003\r\nbind_port=42000\r\n' >>"$CFG"
+printf 'server_ip_adr2=127.0.0.1\r\nserver_port2=0\r\nbind_port2=43000\r\n' >>"$CFG"
+# A name before the type: the init string's "=" would otherwise be taken for the end of a name.
+cli --profile 'Линия=Модем[5](T5551234,9,S12=10)' --controller --trace identify
+echo "modem side:"
+sed -n 's/^ *modem: /    /p' "$DEMO/ccsim-modem.log"
+echo
+
+echo "-- a test bench: two seat servers on 127.0.0.1 (41003 with bind port 42000; one port per seat from"
+echo "   43000) and the bench's control program 'Стенд CLOU'; each seat's meter has its own serial number"
+for _ in $(seq 1 500); do [ "$(wc -l <"$DEMO/ccsim-bench.out")" -ge 3 ] && break; sleep 0.01; done
+sed 's/^/    /' "$DEMO/ccsim-bench.out"
+printf 'CLOU_3=CLOU[0,0,10000003,0](3)\r\nCLOU_35=CLOU[0,0,20000003,0](35)\r\n' | iconv -f UTF-8 -t CP1251 >"$DEMO/connection.cfg"
+cli --connection CLOU_3 --trace identify
+cli --connection CLOU_35 --trace identify
+
 echo
 echo "-- the desktop program: a macro run in batch mode (no window) against the simulator on COM7"
 # Macros, like connection.cfg, are CP1251 text with CR LF line ends.

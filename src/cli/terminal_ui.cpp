@@ -70,6 +70,8 @@ void TTerminalUi::ShowMessage(const std::string& title, const std::string& text)
     std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
 }
 
+void TTerminalUi::Notice(const std::string& text) { std::fprintf(stderr, "%s\n", text.c_str()); }
+
 std::optional<std::string> TTerminalUi::PromptPassword(const std::string& prompt, const std::string& title) {
     if (presetPassword_) {
         std::optional<std::string> answer = std::move(presetPassword_);

@@ -14,6 +14,7 @@ class TTerminalUi : public TUserInterface {
     bool CheckAbort() override;
     void ShowWarning(const std::string& text) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
+    void Notice(const std::string& text) override;
     std::optional<std::string> PromptPassword(const std::string& prompt, const std::string& title) override;
     std::optional<PasswordChange> PromptPasswordChange(const std::string& title) override;
 

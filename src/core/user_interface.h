@@ -28,6 +28,10 @@ class TUserInterface {
     virtual void SetWaitText(const std::string& /*text*/) {}
     virtual std::string WaitText() const { return {}; }
 
+    // A remark that needs no answer and must not stop the work (a modem line without modem-status lines):
+    // the status bar, a log line; nothing at all by default.
+    virtual void Notice(const std::string& /*text*/) {}
+
     // Common error box (caption "Ошибка").
     virtual void ShowWarning(const std::string& /*text*/) {}
     virtual void ShowMessage(const std::string& /*title*/, const std::string& /*text*/) {}

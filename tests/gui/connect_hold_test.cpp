@@ -86,7 +86,7 @@ TEST_F(ConnectHold, ConnectButtonOnlyForModemProfilesAndNotWhileWaiting) {
 }
 
 TEST_F(ConnectHold, FailedConnectIsShownAndLeavesTheWindowUsable) {
-    WriteProfiles({"Линия=Модем(P123,1)"});
+    WriteProfiles({"Линия=Модем(P123,250)"});
     Start();
     form_->ConnectTimerTimer();
     modal_.Box();

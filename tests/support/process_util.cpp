@@ -1,8 +1,10 @@
 #include "support/process_util.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -128,6 +131,26 @@ std::string Simulator::Log() const {
     std::stringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+int FreeUdpPortBlock(int count) {
+    const auto free = [](int first, int n) {
+        for (int p = first; p < first + n; ++p) {
+            const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_port = htons(static_cast<uint16_t>(p));
+            const bool ok = bind(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a) == 0;
+            close(fd);
+            if (!ok) return false;
+        }
+        return true;
+    };
+    std::mt19937 random(static_cast<unsigned>(getpid()));
+    for (;;) {
+        const int first = 20000 + static_cast<int>(random() % 40000);
+        if (first + count <= 65535 && free(first, count)) return first;
+    }
 }
 
 std::string WriteSettings(const TTempFolder& dir, int comNumber, const std::string& path) {

@@ -44,6 +44,9 @@ class Simulator {
     std::string logFile_;
 };
 
+// The first of count UDP ports that can all be bound on loopback now; each test process looks elsewhere.
+int FreeUdpPortBlock(int count);
+
 // Writes a settings file mapping COMn to path; returns its path.
 std::string WriteSettings(const TTempFolder& dir, int comNumber, const std::string& path);
 

@@ -1,14 +1,19 @@
 // ccsim: the controller simulator on a pseudo-terminal or behind a TCP converter. See UsageText() for the
 // command line.
+#include <poll.h>
 #include <signal.h>
 
 #include <exception>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
+#include "ccsim/bench_control.h"
+#include "ccsim/bench_udp.h"
 #include "ccsim/device_model.h"
+#include "ccsim/hayes_modem.h"
 #include "ccsim/options.h"
 #include "ccsim/pty_line.h"
 #include "ccsim/responder.h"
@@ -63,6 +68,52 @@ struct SignalGuard {
     }
 };
 
+// The bench's seat servers and its control program, each on a thread of its own, until the stop.
+int ServeBench(const ccsim::Options& options, ccsim::StopSource& stop, std::ostream* log) {
+    std::vector<std::unique_ptr<ccsim::BenchServer>> servers;
+    for (size_t i = 0; i < options.benches.size(); ++i) {
+        ccsim::BenchServerOptions o;
+        o.number = static_cast<int>(i) + 1;
+        o.serverPort = options.benches[i].serverPort;
+        o.bindPort = options.benches[i].bindPort;
+        o.faults = options.faults;
+        o.log = log;
+        servers.push_back(std::make_unique<ccsim::BenchServer>(o));
+    }
+    std::unique_ptr<ccsim::BenchControl> control;
+    if (options.benchControl) {
+        control = std::make_unique<ccsim::BenchControl>(options.benchControl->title,
+                                                        options.benchControl->answer, log);
+    }
+    // Everything listens before the first line tells the caller we are ready.
+    for (const auto& server : servers) std::cout << server->Address() << "\n";
+    if (control) std::cout << control->SocketPath() << "\n";
+    std::cout.flush();
+    std::vector<std::thread> threads;
+    std::exception_ptr failure;
+    const auto guarded = [&failure, &stop](auto body) {
+        try {
+            body();
+        } catch (...) {
+            failure = std::current_exception();
+            stop.Request();
+        }
+    };
+    for (auto& server : servers)
+        threads.emplace_back([&, s = server.get()] { guarded([&] { s->Run(stop); }); });
+    if (control)
+        guarded([&] { control->Run(stop); });
+    else {
+        pollfd fd{stop.Fd(), POLLIN, 0};
+        while (!stop.Requested() && poll(&fd, 1, -1) <= 0) {
+        }
+    }
+    stop.Request();
+    for (auto& t : threads) t.join();
+    if (failure) std::rethrow_exception(failure);
+    return 0;
+}
+
 int Serve(ccsim::Options options) {
     ccsim::StopSource stop;
     stopSource = &stop;
@@ -83,6 +134,7 @@ int Serve(ccsim::Options options) {
         });
     }
     std::ostream* log = options.verbose ? &std::cerr : nullptr;
+    if (!options.benches.empty() || options.benchControl) return ServeBench(options, stop, log);
     // A bus: the devices beside the first one, each with its own serial number.
     std::vector<std::unique_ptr<ccsim::DeviceModel>> busDevices;
     std::vector<ccsim::DeviceModel*> onLine{&device};
@@ -105,6 +157,18 @@ int Serve(ccsim::Options options) {
         ccsim::TcpLine line(tcpOptions);
         std::cout << line.Address() << std::endl;
         line.Run(answering, stop);
+        return 0;
+    }
+    if (options.modem) {
+        ccsim::HayesModemOptions modemOptions;
+        modemOptions.dials = std::move(options.dials);
+        modemOptions.behaviour = options.modemBehaviour;
+        modemOptions.ringMs = options.ringMs;
+        modemOptions.log = log;
+        modemOptions.linkPath = options.linkPath;
+        ccsim::HayesModem modem(modemOptions);
+        std::cout << modem.SlavePath() << std::endl;
+        modem.Run(responder, stop);
         return 0;
     }
     ccsim::PtyLineOptions lineOptions;

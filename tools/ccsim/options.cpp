@@ -15,6 +15,9 @@ std::string UsageText() {
            "             [--archive full|part|empty] [--gsm-firmware TEXT] [--gsm-modem TEXT]\n"
            "             [--gsm-no-module] [--gsm-no-check-method] [--gsm-refuse-write INDEX[:STATUS]]\n"
            "             [--verbose]\n"
+           "       ccsim --modem [--dial LIST] [--modem-behaviour normal|silent|garbage] [--ring-ms N] "
+           "[...]\n"
+           "       ccsim [--bench PORT:BIND [--bench PORT:BIND]] [--bench-control TITLE[:ANSWER]] [...]\n"
            "\n"
            "Simulates the controller with a meter behind it on a pseudo-terminal. The first line on "
            "standard\n"
@@ -61,6 +64,20 @@ std::string UsageText() {
            "  --gsm-refuse-write INDEX[:STATUS]\n"
            "                          writes of GSM block INDEX are refused with STATUS (default 7, busy);\n"
            "                          may be given more than once\n"
+           "  --modem                 a Hayes modem on the terminal instead, with the device at the far end\n"
+           "                          of each call (AT commands, echo, S7, S12 guard time, +++, ATH, ATO)\n"
+           "  --dial LIST             outcomes of successive dials: connect busy no-carrier no-dialtone\n"
+           "                          no-dial-tone no-answer error ring silent drop (then connect)\n"
+           "  --modem-behaviour B     normal, silent (never answers) or garbage (noise for every command)\n"
+           "  --ring-ms N             from the dial to its outcome (default 300)\n"
+           "  --bench PORT:BIND       a test-bench seat server on 127.0.0.1:PORT (0: one port per seat,\n"
+           "                          BIND + 2s - 2) with 32 seats; seat s of the first server has the\n"
+           "                          serial number 1000000s, of the second 2000000s. Given twice: two\n"
+           "                          servers. Output: one line 127.0.0.1:PORT/BIND per server\n"
+           "  --bench-control TITLE[:ANSWER]\n"
+           "                          the bench's control program on its local socket (output: the socket\n"
+           "                          path), answering seat selections: correct (default), wrong-seat,\n"
+           "                          error, not-open, unknown, hang\n"
            "  --verbose               log every frame received and sent on standard error\n"
            "  --help                  this text\n"
            "\n"
@@ -157,6 +174,52 @@ Options ParseOptions(int argc, const char* const* argv) {
                                             "\" is not INDEX[:STATUS] (0..255, status 1..255)");
             }
             options.gsm.refuseWrite[refusal->first] = refusal->second;
+        } else if (arg == "--modem") {
+            options.modem = flag();
+        } else if (arg == "--dial") {
+            try {
+                options.dials = ParseDialList(value());
+            } catch (const std::invalid_argument& e) {
+                throw std::invalid_argument(std::string("--dial: ") + e.what());
+            }
+        } else if (arg == "--modem-behaviour") {
+            const std::string_view text = value();
+            if (text == "normal")
+                options.modemBehaviour = ModemBehaviour::Normal;
+            else if (text == "silent")
+                options.modemBehaviour = ModemBehaviour::Silent;
+            else if (text == "garbage")
+                options.modemBehaviour = ModemBehaviour::Garbage;
+            else
+                throw std::invalid_argument("--modem-behaviour: \"" + std::string(text) +
+                                            "\" is not normal, silent or garbage");
+        } else if (arg == "--ring-ms") {
+            options.ringMs = number(600000);
+        } else if (arg == "--bench") {
+            const std::string_view text = value();
+            const size_t colon = text.find(':');
+            const auto port = ParseUnsigned(text.substr(0, colon), 65535);
+            const auto bind =
+                colon == std::string_view::npos ? std::nullopt : ParseUnsigned(text.substr(colon + 1), 65535);
+            if (!port || !bind || *bind == 0)
+                throw std::invalid_argument("--bench: \"" + std::string(text) + "\" is not PORT:BIND");
+            if (options.benches.size() == 2) throw std::invalid_argument("--bench: at most two servers");
+            options.benches.push_back({static_cast<uint16_t>(*port), static_cast<uint16_t>(*bind)});
+        } else if (arg == "--bench-control") {
+            const std::string_view text = value();
+            const size_t colon = text.rfind(':');
+            BenchControlSpec spec;
+            spec.title = std::string(text.substr(0, colon));
+            if (colon != std::string_view::npos) {
+                try {
+                    spec.answer = ParseControlAnswer(text.substr(colon + 1));
+                } catch (const std::invalid_argument& e) {
+                    throw std::invalid_argument(std::string("--bench-control: ") + e.what());
+                }
+            }
+            if (spec.title.empty() || spec.title.find('/') != std::string::npos)
+                throw std::invalid_argument("--bench-control needs a window title without \"/\"");
+            options.benchControl = spec;
         } else if (arg == "--verbose") {
             options.verbose = flag();
         } else if (arg == "--help" || arg == "-h") {
@@ -176,6 +239,10 @@ Options ParseOptions(int argc, const char* const* argv) {
         if (options.parity) throw std::invalid_argument("--parity has no meaning with --tcp");
         if (!options.linkPath.empty()) throw std::invalid_argument("--link has no meaning with --tcp");
     }
+    if (options.modem && options.tcpPort) throw std::invalid_argument("--modem has no meaning with --tcp");
+    if ((!options.benches.empty() || options.benchControl) && (options.modem || options.tcpPort))
+        throw std::invalid_argument("--bench and --bench-control go without --modem and --tcp");
+    // --link is left alone with --bench: there is no terminal to link.
     return options;
 }
 

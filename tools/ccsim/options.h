@@ -5,12 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "ccsim/bench_control.h"
 #include "ccsim/device_state.h"
 #include "ccsim/faults.h"
 #include "ccsim/gsm_module.h"
+#include "ccsim/hayes_modem.h"
 #include "ccsim/seed_archive.h"
 
 namespace ccsim {
+
+// One bench server of --bench: its port (0: one port per seat) and its first local port.
+struct BenchServerSpec {
+    uint16_t serverPort = 0;
+    uint16_t bindPort = 0;
+};
+
+struct BenchControlSpec {
+    std::string title;
+    ControlAnswer answer = ControlAnswer::Correct;
+};
 
 struct Options {
     std::string statePath;
@@ -27,6 +40,12 @@ struct Options {
     uint8_t preCommandStatus = 0;
     std::optional<ArchiveFill> archive;  // replaces both archives of the state at start
     GsmOptions gsm;
+    bool modem = false;  // a Hayes modem on the pseudo-terminal, the device at the far end of its calls
+    std::deque<DialOutcome> dials;
+    ModemBehaviour modemBehaviour = ModemBehaviour::Normal;
+    uint32_t ringMs = 300;
+    std::vector<BenchServerSpec> benches;  // up to two bench seat servers
+    std::optional<BenchControlSpec> benchControl;
     bool verbose = false;
     bool help = false;
 };

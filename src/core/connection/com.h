@@ -1,6 +1,7 @@
 #pragma once
 // The serial-line port and its echoing variant. The profile types on a plain COM port build on these.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/connection/port.h"
@@ -31,6 +32,8 @@ class TCom : public TPort {
     bool SameSettings(const TPort& other) const override;
 
     bool IsOpen() const { return line_.IsOpen(); }
+    // The modem's carrier detect; nullopt where the line has no modem-status lines.
+    std::optional<bool> CarrierDetect() const { return line_.CarrierDetect(); }
     const SerialSettings& Settings() const { return settings_; }
     // The time limits in force while open.
     const SerialTimeouts& Timeouts() const { return timeouts_; }

@@ -2,9 +2,12 @@
 
 #include <array>
 
+#include "core/connection/clou_socket.h"
 #include "core/connection/com_variants.h"
+#include "core/connection/modem.h"
 #include "core/connection/xport.h"
 #include "core/error.h"
+#include "core/settings_path.h"
 
 namespace tsk {
 namespace {
@@ -41,14 +44,15 @@ std::unique_ptr<TPort> CreatePort(PortKind kind, std::string_view params) {
         case PortKind::PLCModem: return std::make_unique<TPLCModem>(params);
         case PortKind::CL: return std::make_unique<TCL>(params);
         case PortKind::XPort: return std::make_unique<TXPort>(params);
-        case PortKind::Modem:
-        case PortKind::Clou:
+        case PortKind::Modem: return std::make_unique<TModem>(params);
+        case PortKind::Clou: return CreateClouPort(params, SettingsFilePath());
         case PortKind::Com:
         case PortKind::Unknown: break;
     }
     for (const auto& entry : kPortTypes) {
         if (entry.kind == kind)
-            throw TUnsupportedPortType(std::string("Тип порта \"") + entry.name + "\" пока не поддерживается");
+            throw TUnsupportedPortType(std::string("Тип порта \"") + entry.name +
+                                       "\" пока не поддерживается");
     }
     return std::make_unique<TUnknownPort>();
 }

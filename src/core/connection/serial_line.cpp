@@ -229,6 +229,12 @@ int SerialLine::Write(const uint8_t* buf, int len, const SerialTimeouts& t) {
     return written;
 }
 
+std::optional<bool> SerialLine::CarrierDetect() const {
+    int bits = 0;
+    if (fd_ < 0 || ioctl(fd_, TIOCMGET, &bits) != 0) return std::nullopt;
+    return (bits & TIOCM_CAR) != 0;
+}
+
 void SerialLine::Purge() {
     if (fd_ >= 0) tcflush(fd_, TCIOFLUSH);
 }

@@ -3,6 +3,7 @@
 // with poll() in steps of at most 1 ms, asking the user interface about a cancel at every step.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/connection/serial_settings.h"
@@ -44,6 +45,10 @@ class SerialLine {
 
     // Discards whatever is pending in both directions.
     void Purge();
+
+    // The carrier-detect input (DCD); nullopt when the device has no modem-status lines (a
+    // pseudo-terminal, some USB adapters) or is closed.
+    std::optional<bool> CarrierDetect() const;
 
    private:
     bool Configure(const SerialSettings& settings);

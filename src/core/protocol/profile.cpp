@@ -5,7 +5,9 @@
 #include "core/connection/port_types.h"
 #include "core/connection/str_prm.h"
 #include "core/error.h"
+#include "core/protocol/bench_seat.h"
 #include "core/protocol/connection.h"
+#include "core/settings_path.h"
 
 namespace tsk {
 namespace {
@@ -90,6 +92,10 @@ std::string ComposeProfile(const ProfileFields& fields, std::string_view typeNam
 int TConnection::Connect(const std::string& profileText) {
     ParsedProfile profile = ParseProfile(profileText);
     TPort& port = AdoptPort(std::move(profile.port));
+    if (NamesBenchSeat(profile.fields.name)) {
+        TLocalBenchControl control;
+        SelectBenchSeat(profile.fields.name, SettingsFilePath(), control);
+    }
     // An error from Open leaves the addressing of the previous profile in force.
     const int holdSeconds = port.Open();
     profileName_ = profile.fields.name;

@@ -133,6 +133,8 @@ std::optional<PasswordChange> TBatchUserInterface::PromptPasswordChange(const st
     return std::nullopt;
 }
 
+void TBatchUserInterface::Notice(const std::string& text) { WriteLine(QString::fromStdString(text)); }
+
 void TBatchUserInterface::EndWait() {
     TQtUserInterface::EndWait();
     if (!HasWaitWindow()) offered_.clear();

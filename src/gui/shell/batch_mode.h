@@ -52,6 +52,8 @@ class TBatchUserInterface : public TQtUserInterface {
     // A new password comes only from the macro line (NewParol(...)); the dialog is cancelled.
     std::optional<PasswordChange> PromptPasswordChange(const std::string& title) override;
     void EndWait() override;
+    // A log line of its own on standard error.
+    void Notice(const std::string& text) override;
 
    private:
     std::optional<std::string> password_;

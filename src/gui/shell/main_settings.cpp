@@ -11,7 +11,6 @@ namespace {
 
 constexpr const char* kCommon = "common";
 constexpr const char* kMainForm = "MainForm";
-constexpr const char* kClou = "clou";
 
 }  // namespace
 
@@ -63,18 +62,6 @@ void TMainSettings::WritePlacement(const TWindowPlacement& p) {
     });
 }
 
-TBenchSettings TMainSettings::ReadBench() const {
-    const TIniFile ini(SettingsFilePath());
-    TBenchSettings b;
-    const auto read = [&ini](TBenchServer& s, const char* suffix) {
-        const std::string n = suffix;
-        s.address = ini.ReadString(kClou, "server_ip_adr" + n, s.address);
-        s.serverPort = ini.ReadInteger(kClou, "server_port" + n, s.serverPort);
-        s.bindPort = ini.ReadInteger(kClou, "bind_port" + n, s.bindPort);
-    };
-    read(b.first, "");
-    read(b.second, "2");
-    return b;
-}
+TBenchSettings TMainSettings::ReadBench() const { return ReadBenchSettings(SettingsFilePath()); }
 
 }  // namespace tsk::gui

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "core/connection/clou_settings.h"
+
 namespace tsk::gui {
 
 struct TWindowPlacement {
@@ -17,17 +19,8 @@ struct TWindowPlacement {
     friend bool operator==(const TWindowPlacement&, const TWindowPlacement&) = default;
 };
 
-// One seat server of the test bench: its address, its port and our local port.
-struct TBenchServer {
-    std::string address;
-    int serverPort = 10003;
-    int bindPort = 0;
-};
-
-struct TBenchSettings {
-    TBenchServer first{"192.168.10.1", 10003, 20000};
-    TBenchServer second{"192.168.10.2", 10003, 30000};
-};
+using TBenchServer = tsk::TBenchServer;
+using TBenchSettings = tsk::TBenchSettings;
 
 class TMainSettings {
    public:

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QWidget>
 
 #include "core/secret.h"
@@ -55,6 +57,12 @@ QWidget* TQtUserInterface::DialogParent() const {
     // Above the wait window, which stays on top of the main window.
     if (waitForm_) return waitForm_.data();
     return mainWindow_.data();
+}
+
+void TQtUserInterface::Notice(const std::string& text) {
+    constexpr int kShownMs = 15000;
+    if (auto* window = qobject_cast<QMainWindow*>(mainWindow_.data()))
+        window->statusBar()->showMessage(QString::fromStdString(text), kShownMs);
 }
 
 void TQtUserInterface::ShowWarning(const std::string& text) {

@@ -34,6 +34,8 @@ class TQtUserInterface : public TUserInterface {
     TWaitForm* WaitForm() const;
 
     void ShowWarning(const std::string& text) override;
+    // On the main window's status bar for a while.
+    void Notice(const std::string& text) override;
     void ShowMessage(const std::string& title, const std::string& text) override;
     bool AskYesNo(const std::string& title, const std::string& text, bool defaultYes) override;
 
