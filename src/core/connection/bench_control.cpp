@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/connection/str_prm.h"
 #include "core/connection/tcp_socket.h"
 #include "core/error.h"
+#include "core/text/integer_text.h"
 #include "core/user_interface.h"
 
 namespace tsk {
@@ -82,9 +82,8 @@ int TLocalBenchControl::SendSeatRequest(const std::string& title, int seat, unsi
     if (end != std::string::npos) line.resize(end);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty()) return -1;
-    int64_t value = 0;
-    if (!ParseDecimal(line, value) || value < INT32_MIN || value > INT32_MAX) return kBenchAnswerUnreadable;
-    return static_cast<int>(value);
+    const std::optional<int64_t> value = ParseDecimal(line, INT32_MIN, INT32_MAX);
+    return value ? static_cast<int>(*value) : kBenchAnswerUnreadable;
 }
 
 }  // namespace tsk
