@@ -96,6 +96,7 @@ TEST_F(ConfigDlg, EveryProfileKindOpensOnItsEditorAndComesBackUnchanged) {
         {"Шина=MBUS[3,0,,0](3)", QStringLiteral("MBUS")},
         {"Петля=CL(7,2400)", QStringLiteral("CL")},
         {"Дозвон=Модем[1,0,,0](P1234567,3)", QStringLiteral("Модем")},
+        {"Модем(T02,7,X3,60,20,19200,0)", QStringLiteral("Модем")},
         {"CLOU_1=CLOU(33,19200,even,,,500)", QStringLiteral("CLOU")},
         // A port that is not present keeps its number.
         {"Нет порта=RS232(12)", QStringLiteral("RS232")},
@@ -165,6 +166,22 @@ TEST_F(ConfigDlg, EditorsComposeTheirChangedFields) {
     EXPECT_EQ(
         Edit("Opto[0,0,,1](3)", [](TConfigDlg& d) { Find<QCheckBox>(&d, "cbProtocol")->setChecked(false); }),
         "Opto(3)");
+    // The modem: the dial type is a letter before the number.
+    EXPECT_EQ(Edit("Дозвон=Модем(P1234567,3)",
+                   [](TConfigDlg& d) {
+                       EXPECT_EQ(OnTab<QLineEdit>(d, "edTelNumber")->text(), QStringLiteral("1234567"));
+                       OnTab<QComboBox>(d, "cbTypeDial")->setCurrentIndex(1);
+                       OnTab<QLineEdit>(d, "edWaitConnect")->setText(QStringLiteral("45"));
+                   }),
+              "Дозвон=Модем(T1234567,3,,45)");
+    EXPECT_EQ(Edit("Дозвон=Opto(3)",
+                   [](TConfigDlg& d) {
+                       SelectTab(d, QStringLiteral("Модем"));
+                       OnTab<QComboBox>(d, "cbNumPort")->setCurrentText(QStringLiteral("COM7"));
+                       OnTab<QLineEdit>(d, "edTelNumber")->setText(QStringLiteral("5551234"));
+                       OnTab<QCheckBox>(d, "useRLSD")->setChecked(false);
+                   }),
+              "Дозвон=Модем(P5551234,7,,,,,0)");
     // The bench: the seat is free text; no flow control, no byte interval.
     EXPECT_EQ(Edit("CLOU_1=CLOU(3)",
                    [](TConfigDlg& d) {

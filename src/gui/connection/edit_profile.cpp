@@ -7,6 +7,7 @@
 #include "core/connection/com.h"
 #include "core/connection/com_names.h"
 #include "core/connection/com_variants.h"
+#include "core/connection/modem_settings.h"
 #include "core/connection/port_types.h"
 #include "core/connection/xport.h"
 #include "core/error.h"
@@ -15,6 +16,7 @@
 #include "core/user_interface.h"
 #include "gui/connection/clou_socket_face.h"
 #include "gui/connection/config_dlg.h"
+#include "gui/connection/modem_face.h"
 #include "gui/connection/opto_face.h"
 #include "gui/connection/plc_modem_face.h"
 #include "gui/connection/rs232_face.h"
@@ -65,6 +67,7 @@ bool HasEditor(PortKind kind) {
         case PortKind::RS485:
         case PortKind::PLCModem:
         case PortKind::XPort:
+        case PortKind::Modem:
         case PortKind::Clou: return true;
         default: return false;
     }
@@ -92,6 +95,7 @@ std::string EditProfile(QWidget* parent, const QString& title, const std::string
     PortKind kind = port.Kind();
     std::optional<SerialSettings> serial;
     std::optional<TcpSettings> tcp;
+    std::optional<TModemPrm> modem;
     if (const auto* xport = dynamic_cast<const TXPort*>(&port)) {
         tcp = xport->Tcp();
     } else if (const auto* com = dynamic_cast<const TCom*>(&port)) {
@@ -106,11 +110,22 @@ std::string EditProfile(QWidget* parent, const QString& title, const std::string
         } catch (const TError&) {
         }
     }
+    // The modem's settings come from its parameter text, whether or not this build dials.
+    const PortTypeEntry* type = MatchPortType(profile.typeName);
+    if (type && type->kind == PortKind::Modem && (keepType || kind == PortKind::Modem)) {
+        try {
+            modem = ParseModemParams(profile.params);
+            kind = PortKind::Modem;
+            keepType = false;
+        } catch (const TError&) {
+        }
+    }
     const auto settingsOf = [&](PortKind k) { return kind == k && serial ? &*serial : nullptr; };
     dialog.AddFace(new TOptoFace(settingsOf(PortKind::Opto), ports));
     dialog.AddFace(new TRS232Face(settingsOf(PortKind::RS232), ports));
     dialog.AddFace(new TRS485Face(settingsOf(PortKind::RS485), ports));
     dialog.AddFace(new TPLCModemFace(settingsOf(PortKind::PLCModem), ports));
+    dialog.AddFace(new TModemFace(modem ? &*modem : nullptr, ports));
     dialog.AddFace(new TXPortFace(tcp ? &*tcp : nullptr));
     dialog.AddFace(new TClouSocketFace(settingsOf(PortKind::Clou), ports));
     // Types without an editor here keep their type and parameters; only the common part can change.
