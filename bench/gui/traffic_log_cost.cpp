@@ -34,7 +34,7 @@ class TFrameCopy : public TExchangeTrace {
 }  // namespace
 
 TTrafficLogCost MeasureTrafficLogCost() {
-    e2e::TempDir dir;
+    e2e::TTempFolder dir;
     e2e::Simulator sim(dir, {});
     SetSettingsFilePath(e2e::WriteSettings(dir, 7, sim.linkPath()));
     TDevice device;
