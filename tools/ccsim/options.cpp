@@ -208,18 +208,18 @@ Options ParseOptions(int argc, const char* const* argv) {
         } else if (arg == "--bench-control") {
             const std::string_view text = value();
             const size_t colon = text.rfind(':');
-            BenchControlSpec spec;
-            spec.title = std::string(text.substr(0, colon));
+            BenchControlOption control;
+            control.title = std::string(text.substr(0, colon));
             if (colon != std::string_view::npos) {
                 try {
-                    spec.answer = ParseControlAnswer(text.substr(colon + 1));
+                    control.answer = ParseControlAnswer(text.substr(colon + 1));
                 } catch (const std::invalid_argument& e) {
                     throw std::invalid_argument(std::string("--bench-control: ") + e.what());
                 }
             }
-            if (spec.title.empty() || spec.title.find('/') != std::string::npos)
+            if (control.title.empty() || control.title.find('/') != std::string::npos)
                 throw std::invalid_argument("--bench-control needs a window title without \"/\"");
-            options.benchControl = spec;
+            options.benchControl = control;
         } else if (arg == "--verbose") {
             options.verbose = flag();
         } else if (arg == "--help" || arg == "-h") {

@@ -20,7 +20,7 @@ struct BenchServerSpec {
     uint16_t bindPort = 0;
 };
 
-struct BenchControlSpec {
+struct BenchControlOption {
     std::string title;
     ControlAnswer answer = ControlAnswer::Correct;
 };
@@ -45,7 +45,7 @@ struct Options {
     ModemBehaviour modemBehaviour = ModemBehaviour::Normal;
     uint32_t ringMs = 300;
     std::vector<BenchServerSpec> benches;  // up to two bench seat servers
-    std::optional<BenchControlSpec> benchControl;
+    std::optional<BenchControlOption> benchControl;
     bool verbose = false;
     bool help = false;
 };

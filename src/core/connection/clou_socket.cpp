@@ -83,7 +83,7 @@ void TClouSocketPort::Bind(int localPort) {
 }
 
 int TClouSocketPort::Open() {
-    // The spec'd inet_addr takes dotted text only; a name that needs the resolver would hang the window.
+    // inet_addr takes dotted text only; a name that needs the resolver would hang the window.
     in_addr address{};
     if (inet_aton(server_.address.c_str(), &address) == 0 || server_.serverPort < 0 ||
         server_.serverPort > 65535 || ports_.destinationPort < 1 || ports_.destinationPort > 65535)
