@@ -183,7 +183,7 @@ TEST_F(MainFormActions, PageDecidesTheMainCommandsAndTheFileCommandsItOffers) {
     EXPECT_EQ(VisibleItems(Child<QMenu>("FileMenu")),
               (QStringList{QStringLiteral("Чтение"), QStringLiteral("Запись"),
                            QStringLiteral("Сохранить архив в файле"), QStringLiteral("Печать архива"),
-                           QStringLiteral("Выход")}));
+                           QStringLiteral("Предварительный просмотр"), QStringLiteral("Выход")}));
     EXPECT_EQ(page.PopupMenu()->actions().size(), 2);
 
     // A file command from a macro gets the file name; from the menu, none (the page asks).

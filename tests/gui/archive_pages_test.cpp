@@ -160,7 +160,7 @@ TEST_F(ArchivePages, ColumnsTitlesAndTheGridBeforeTheFirstRead) {
         EXPECT_FALSE(page.Supports(kPageAuto));
         QStringList menu;
         for (QAction* item : page.PopupMenu()->actions()) menu << item->objectName();
-        EXPECT_EQ(menu, (QStringList{"SaveToFile", "PrintTable"}));
+        EXPECT_EQ(menu, (QStringList{"SaveToFile", "SaveToXLS", "PrintTable"}));
 
         const TArchiveGrid& grid = page.Grid();
         const TArchiveTableModel& model = grid.Model();
