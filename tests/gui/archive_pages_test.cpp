@@ -6,11 +6,16 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,6 +30,7 @@
 #include "gui/controller_pages/archive_grid.h"
 #include "gui/controller_pages/frame_quvra_arhiv_correct.h"
 #include "gui/controller_pages/frame_quvra_arhiv_state.h"
+#include "gui/controller_pages/frame_quvra_config.h"
 #include "gui/pages/print_output.h"
 #include "gui/shell/action_list.h"
 #include "gui_test_util.h"
@@ -299,6 +305,46 @@ TEST_F(ArchivePages, SavedArchiveLoadsBackAndPrints) {
     std::istringstream words(second);
     std::vector<std::string> tokens{std::istream_iterator<std::string>(words), {}};
     EXPECT_EQ(tokens, (std::vector<std::string>{"0", "1", "2", "3-4"})) << pdf.out;
+}
+
+// The archives' many columns want the paper's long side: the print dialog and the preview start in
+// landscape (and the preview draws it so); the configuration's two columns stay portrait.
+TEST_F(ArchivePages, PrintDialogAndPreviewStartInLandscapeForTheArchives) {
+    TFrameConfigQUVRA config(actions_, device_);
+    struct Case {
+        TFrameBase* page;
+        QPageLayout::Orientation orientation;
+    };
+    const Case cases[] = {{&state_, QPageLayout::Landscape},
+                          {&correct_, QPageLayout::Landscape},
+                          {&config, QPageLayout::Portrait}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page->GetTitle().toStdString());
+        ModalScript modal;
+        std::optional<QPageLayout::Orientation> dialog;
+        std::optional<QPageLayout::Orientation> previewed;
+        int pages = 0;
+        modal.Then([&](QWidget* window) {
+            auto* print = qobject_cast<QPrintDialog*>(window);
+            ASSERT_NE(print, nullptr) << window->metaObject()->className();
+            dialog = print->printer()->pageLayout().orientation();
+            print->reject();
+        });
+        c.page->PrintTable();
+        modal.Then([&](QWidget* window) {
+            auto* preview = window->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(preview, nullptr) << window->metaObject()->className();
+            previewed = preview->orientation();
+            pages = preview->pageCount();
+            window->close();
+        });
+        c.page->PreviewTable();
+        ASSERT_TRUE(modal.Done());
+        EXPECT_EQ(dialog, c.orientation);
+        EXPECT_EQ(previewed, c.orientation);
+        EXPECT_GE(pages, 1);
+        EXPECT_TRUE(modal.unexpected.empty());
+    }
 }
 
 TEST_F(ArchivePages, ALostLineAndTablesOfOtherPagesLeaveThePageAsItWas) {

@@ -12,14 +12,9 @@ namespace {
 class ConnectHold : public MainFormTest {
    protected:
     void StartOnSim(const std::vector<std::string>& profiles = {"Sim=RS232[5](7,9600,,,,2000)"}) {
-        sim_ = std::make_unique<Simulator>(dir_, std::vector<std::string>{});
-        WriteSettings({"[ports]", "COM7=" + sim_->linkPath()});
-        WriteProfiles(profiles);
+        UseSimulator({}, profiles);
         Start();
     }
-    bool LineOpen() const { return ProcessHoldsOpen(sim_->linkPath()); }
-
-    std::unique_ptr<Simulator> sim_;
 };
 
 TEST_F(ConnectHold, CountdownShowsTheSecondsLeftAndClosesTheLineAtZero) {

@@ -14,6 +14,7 @@
 #include "core/user_interface.h"
 #include "gui/pages/frame_base.h"
 #include "gui/shell/action_list.h"
+#include "gui/shell/configurator.h"
 #include "gui/shell/main_form.h"
 #include "gui/shell/qt_user_interface.h"
 #include "gui_test_util.h"
@@ -40,10 +41,14 @@ class TestPage : public tsk::gui::TFrameBase {
         savedTo << fileName;
         if (onSave) onSave();
     }
+    void LoadFromFile(const QString& fileName) override { loadedFrom << fileName; }
+    void PrintTable() override { ++prints; }
 
     int reads = 0;
     int polls = 0;
+    int prints = 0;
     QStringList savedTo;
+    QStringList loadedFrom;
     std::function<void()> onRead;
     std::function<void()> onPoll;
     std::function<void()> onSave;
@@ -74,11 +79,28 @@ class MainFormTest : public ::testing::Test {
         options.profileListPath = ProfilesPath();
         options.arguments = arguments;
         options.macroFolder = dir_.Path();
+        options.createPages = createPages_;
         form_ = std::make_unique<tsk::gui::TMainForm>(device_, ui_, options);
         form_->ShowAsStored();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
         return *form_;
     }
+
+    // The window with the program's own pages on its tabs.
+    tsk::gui::TMainForm& StartWithProgramPages() {
+        createPages_ = tsk::gui::CreatePages;
+        return Start();
+    }
+
+    // The simulator on a pseudo-terminal as COM7, and the profiles (by default the one "Sim" that reaches it
+    // at address 5).
+    void UseSimulator(std::vector<std::string> arguments = {},
+                      const std::vector<std::string>& profiles = {"Sim=RS232[5](7,9600,,,,1000)"}) {
+        sim_ = std::make_unique<Simulator>(dir_, std::move(arguments));
+        WriteSettings({"[ports]", "COM7=" + sim_->linkPath()});
+        WriteProfiles(profiles);
+    }
+    bool LineOpen() const { return ProcessHoldsOpen(sim_->linkPath()); }
 
     // Puts a page on a tab of its own and makes it the current one.
     TestPage& AddPage(std::initializer_list<int> supported,
@@ -103,6 +125,8 @@ class MainFormTest : public ::testing::Test {
     tsk::TDevice device_;
     tsk::gui::TQtUserInterface ui_;
     std::unique_ptr<tsk::gui::TMainForm> form_;
+    std::unique_ptr<Simulator> sim_;
+    std::function<void(QTabWidget&, tsk::gui::TActionList&, tsk::TDevice&)> createPages_;
 };
 
 }  // namespace guitest

@@ -22,15 +22,10 @@ class RunOperation : public MainFormTest {
     // The reply time-out is long: only the cancel button or the simulator's delay ends a wait.
     TestPage& StartOnSim(const std::vector<std::string>& simArgs,
                          std::initializer_list<int> supported = {kPageRead}) {
-        sim_ = std::make_unique<Simulator>(dir_, simArgs);
-        WriteSettings({"[ports]", "COM7=" + sim_->linkPath()});
-        WriteProfiles({"Sim=RS232[5](7,9600,,,,10000)"});
+        UseSimulator(simArgs, {"Sim=RS232[5](7,9600,,,,10000)"});
         Start();
         return AddPage(supported);
     }
-    bool LineOpen() const { return ProcessHoldsOpen(sim_->linkPath()); }
-
-    std::unique_ptr<Simulator> sim_;
 };
 
 TEST_F(RunOperation, ReadRunsThePageInsideTheWaitWindowAndClosesTheLine) {

@@ -1,11 +1,13 @@
 // The service commands of the main window against the simulator: clock, password, network address, baud
 // rate, the device identity and the exchange statistics.
+#include <QDateTime>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
+#include "core/error.h"
 #include "core/hex.h"
 #include "core/pages/identity.h"
 #include "core/text/cp1251.h"
@@ -33,9 +35,7 @@ class ServiceCommands : public MainFormTest {
    protected:
     void StartOnSim(const std::string& state = "") {
         WriteBytes(StatePath(), std::string(kSeedState) + state);
-        sim_ = std::make_unique<Simulator>(dir_, std::vector<std::string>{"--state", StatePath()});
-        WriteSettings({"[ports]", "COM7=" + sim_->linkPath()});
-        WriteProfiles({"Sim=RS232[5](7,9600,,,,1000)"});
+        UseSimulator({"--state", StatePath()});
         Start();
         AddPage({kPageRead});
     }
@@ -44,8 +44,6 @@ class ServiceCommands : public MainFormTest {
     bool Exec(const char* command, const char* argument = "") {
         return form_->Actions().ExecuteByName(QString::fromLatin1(command), QString::fromUtf8(argument));
     }
-
-    std::unique_ptr<Simulator> sim_;
 };
 
 TEST_F(ServiceCommands, SyncTimeAsksForThePasswordOfAProtectedDevice) {
@@ -163,6 +161,41 @@ TEST_F(ServiceCommands, ReadHashFailsSilentlyAndKeepsTheIdentityReadBefore) {
     EXPECT_FALSE(Exec("ReadHash"));
     EXPECT_EQ(Action("ReadHash").Result(), -1);
     EXPECT_EQ(tsk::Identity(), (tsk::TIdentity{"старый", "старый", "старый"}));
+}
+
+// Panel 2 names the device last identified and, once a read went through, when that was.
+TEST_F(ServiceCommands, Panel2ShowsTheDeviceIdentifiedAndTheTimeOfTheLastGoodRead) {
+    StartOnSim("meter 17 0 = " + Hex("Контроллер GSM 1") + "\nmeter 18 0 = " + Hex("0012345678") +
+               "\nmeter 22 0 = " + Hex("ab") + "\n");
+    auto* page = static_cast<TestPage*>(form_->CurrentPage());
+    EXPECT_EQ(Panel(2), QString());
+    EXPECT_TRUE(Exec("ReadHash"));
+    const QString device = QStringLiteral("Контроллер GSM 1 №0012345678");
+    EXPECT_EQ(Panel(2), device);
+
+    page->onRead = [] { throw tsk::TError("Нет связи с электросчетчиком"); };
+    modal_.Box();
+    EXPECT_FALSE(Exec("Read"));
+    ASSERT_TRUE(modal_.Done());
+    EXPECT_EQ(Panel(2), device);
+
+    page->onRead = {};
+    const QDateTime before = QDateTime::currentDateTime().addMSecs(-999);
+    EXPECT_TRUE(Exec("Read"));
+    const QDateTime after = QDateTime::currentDateTime();
+    const QStringList parts = Panel(2).split(QStringLiteral(", "));
+    ASSERT_EQ(parts.size(), 2) << Panel(2).toStdString();
+    EXPECT_EQ(parts[0], device);
+    EXPECT_TRUE(QTime::fromString(parts[1], QStringLiteral("hh:mm:ss")).isValid()) << parts[1].toStdString();
+    // The tooltip has the date too.
+    const QStringList tip = form_->StatusPanel(2)->toolTip().split(u'\n');
+    ASSERT_EQ(tip.size(), 2);
+    EXPECT_EQ(tip[0], QStringLiteral("Прибор: Контроллер GSM 1, зав. номер 0012345678"));
+    ASSERT_TRUE(tip[1].startsWith(QStringLiteral("Последнее чтение: ")));
+    QDateTime shown = QDateTime::fromString(tip[1].mid(18), QStringLiteral("dd-MM-yy hh:mm:ss"));
+    shown = shown.addYears(100);  // two-digit years are read as 19xx
+    EXPECT_TRUE(shown >= before && shown <= after) << tip[1].toStdString();
+    EXPECT_TRUE(tip[1].endsWith(parts[1]));
 }
 
 TEST_F(ServiceCommands, StatisticsBoxShowsTheCountersAndResetsThemOnYes) {

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTimer>
 #include <QWindow>
@@ -31,11 +32,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tsk550-screenshot [--size WIDTHxHEIGHT] FILE.png [TAB]\n"
+    "usage: tsk550-screenshot [--size WIDTHxHEIGHT] [--test-dialog FILE.png] [--traffic-log FILE.png]\n"
+    "                         [--preview FILE.png] FILE.png [TAB]\n"
     "\n"
     "Saves a picture of the main window, connected to the simulator (ccsim beside this program), showing "
     "the\n"
-    "tab of that caption (the first one by default) after a read.\n";
+    "tab of that caption (the first one by default) after a read; and, when asked, of the GSM page's test\n"
+    "dialog, of the traffic log after the read, and of the print preview of the tab's table.\n";
 
 // The simulator's line, and what a service engineer's list usually holds besides it.
 constexpr const char* kSimulatorProfile = "Котельная, ул. Лесная=RS232[5](7,9600)";
@@ -103,21 +106,66 @@ bool SaveTestDialog(tsk::gui::TMainForm& form, const QString& output) {
     return saved;
 }
 
+// Opens the traffic log with the frames of the read and saves it.
+bool SaveTrafficLog(tsk::gui::TMainForm& form, const QString& output) {
+    form.Actions().ExecuteByName(QStringLiteral("TrafficLog"), {});
+    auto* log = form.findChild<QDialog*>(QStringLiteral("TrafficLog"));
+    if (!log) return false;
+    ProcessEventsFor(200);
+    const bool saved = log->grab().save(output, "PNG");
+    log->close();
+    return saved;
+}
+
+// Opens "Предварительный просмотр" of the current page's table, saves it once drawn, and closes it.
+bool SavePreview(tsk::gui::TMainForm& form, const QString& output) {
+    auto* preview = form.findChild<QAction*>(QStringLiteral("miPreview"));
+    if (!preview || !preview->isVisible()) {
+        std::fprintf(stderr, "tsk550-screenshot: the current page prints nothing\n");
+        return false;
+    }
+    bool saved = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        watch.stop();
+        dialog->resize(1000, 760);
+        ProcessEventsFor(300);
+        saved = dialog->grab().save(output, "PNG");
+        dialog->reject();
+    });
+    watch.start(kDialogCheckMs / 10);
+    preview->trigger();
+    return saved;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QSize size;
     QString dialogOutput;
-    while (argc >= 3 && (std::string(argv[1]) == "--size" || std::string(argv[1]) == "--test-dialog")) {
-        if (std::string(argv[1]) == "--size") {
+    QString logOutput;
+    QString previewOutput;
+    const auto isOption = [](const char* arg) {
+        const std::string a(arg);
+        return a == "--size" || a == "--test-dialog" || a == "--traffic-log" || a == "--preview";
+    };
+    while (argc >= 3 && isOption(argv[1])) {
+        const std::string option(argv[1]);
+        if (option == "--size") {
             const QStringList parts = QString::fromLatin1(argv[2]).split(QLatin1Char('x'));
             if (parts.size() == 2) size = QSize(parts[0].toInt(), parts[1].toInt());
             if (!size.isValid() || size.isEmpty()) {
                 std::fputs(kUsage, stderr);
                 return 2;
             }
-        } else {
+        } else if (option == "--test-dialog") {
             dialogOutput = QString::fromLocal8Bit(argv[2]);
+        } else if (option == "--traffic-log") {
+            logOutput = QString::fromLocal8Bit(argv[2]);
+        } else {
+            previewOutput = QString::fromLocal8Bit(argv[2]);
         }
         argv[2] = argv[0];
         argc -= 2;
@@ -162,6 +210,8 @@ int main(int argc, char** argv) {
             ReadCurrentPage(form);
             ProcessEventsFor(200);
             saved = form.grab().save(output, "PNG");
+            if (saved && !logOutput.isEmpty()) saved = SaveTrafficLog(form, logOutput);
+            if (saved && !previewOutput.isEmpty()) saved = SavePreview(form, previewOutput);
             if (saved && !dialogOutput.isEmpty()) saved = SaveTestDialog(form, dialogOutput);
         }
         tsk::SetUserInterface(nullptr);

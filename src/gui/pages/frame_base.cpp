@@ -24,6 +24,7 @@
 #include "gui/pages/print_output.h"
 #include "gui/pages/table_file_dialogs.h"
 #include "gui/shell/action_list.h"
+#include "gui/shell/menu_mnemonics.h"
 
 namespace tsk::gui {
 namespace {
@@ -53,6 +54,7 @@ TFrameBase::TFrameBase(TActionList& actions, std::span<const TPageCommand> comma
         TAction* action = actions_.Find(QString::fromUtf8(command.action));
         if (action && action->Category() != QLatin1String(kUnUse)) popup_->addAction(action->Action());
     }
+    KeepMnemonics(*popup_);
     setContextMenuPolicy(Qt::CustomContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
         if (!popup_->isEmpty()) popup_->popup(mapToGlobal(at));

@@ -7,6 +7,7 @@
 
 #include "core/error.h"
 #include "core/protocol/show_warning.h"
+#include "gui/shell/menu_mnemonics.h"
 
 namespace tsk::gui {
 
@@ -22,9 +23,12 @@ TAction::TAction(tsk::TAction& core, const TActionRow& row, QWidget* owner)
     action_->setVisible(core_.visible);
 }
 
-QString TAction::Caption() const { return action_->text(); }
+// The menus mark a letter of the caption for Alt; the caption itself is the text without the mark.
+QString TAction::Caption() const { return WithoutMnemonic(action_->text()); }
 
-void TAction::SetCaption(const QString& caption) { action_->setText(caption); }
+void TAction::SetCaption(const QString& caption) {
+    action_->setText(QString(caption).replace(u'&', QStringLiteral("&&")));
+}
 
 void TAction::SetHint(const QString& hint) {
     const qsizetype bar = hint.indexOf(u'|');

@@ -26,6 +26,7 @@
 #include "gui/shell/action_list.h"
 #include "gui/shell/command_line.h"
 #include "gui/shell/configurator.h"
+#include "gui/shell/menu_mnemonics.h"
 #include "gui/shell/net_address_edit.h"
 #include "gui/shell/qt_user_interface.h"
 #include "gui/shell/traffic_log.h"
@@ -334,6 +335,8 @@ void TMainForm::CreateMenus() {
     connect(
         cbConnection_, &QWidget::customContextMenuRequested, this,
         [this, connectionMenu](const QPoint& at) { connectionMenu->popup(cbConnection_->mapToGlobal(at)); });
+    // The macro menu gives its letters itself, once it has been made again from the folder.
+    for (QMenu* menu : {file, settings, service, help, connectionMenu}) KeepMnemonics(*menu);
 }
 
 void TMainForm::CreateStatusBar() {

@@ -13,6 +13,7 @@
 #include "gui/shell/action_list.h"
 #include "gui/shell/for_connection_form.h"
 #include "gui/shell/main_form.h"
+#include "gui/shell/menu_mnemonics.h"
 
 namespace tsk::gui {
 
@@ -67,6 +68,10 @@ void TMainForm::FillMacroMenu() {
         connect(item, &QAction::triggered, this, [this, caption] { RunMenuMacro(caption); });
     }
     macroMenu_->menuAction()->setVisible(!macroMenu_->actions().isEmpty());
+    // Ctrl+L, shown where the macros are.
+    macroMenu_->addSeparator();
+    macroMenu_->addAction((*actions_)[QStringLiteral("RepeatLastMacro")].Action());
+    GiveMnemonics(*macroMenu_);
 }
 
 void TMainForm::RunMenuMacro(const QString& caption) {

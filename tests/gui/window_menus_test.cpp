@@ -1,0 +1,122 @@
+// The window worked from the keyboard and read at a glance: the menu bar's titles and the items of every
+// menu have Alt letters of their own on every tab, the table commands and the exit have their Ctrl keys
+// and no two commands share a key, and the active tab's caption is drawn bold.
+#include <QImage>
+#include <QKeySequence>
+#include <QMap>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "main_form_fixture.h"
+
+using namespace tsk::gui;
+using namespace guitest;
+
+namespace {
+
+using WindowMenus = MainFormTest;
+
+// The Alt letter of each visible item, as the menu shows them once it has opened ("" for an item without).
+QStringList Letters(QMenu* menu) {
+    menu->popup(QPoint(0, 0));
+    menu->hide();
+    QStringList letters;
+    for (QAction* item : menu->actions()) {
+        if (item->isVisible() && !item->isSeparator())
+            letters << QKeySequence::mnemonic(item->text()).toString();
+    }
+    return letters;
+}
+
+void ExpectOwnLetters(const QStringList& letters, const QString& where) {
+    SCOPED_TRACE(where.toStdString());
+    EXPECT_FALSE(letters.isEmpty());
+    EXPECT_FALSE(letters.contains(QString())) << letters.join(u' ').toStdString();
+    EXPECT_EQ(QSet<QString>(letters.begin(), letters.end()).size(), letters.size())
+        << letters.join(u' ').toStdString();
+}
+
+TEST_F(WindowMenus, EveryMenuAndItsItemsHaveAltLettersOfTheirOwnOnEveryTab) {
+    // Two macros and the repeat command that start alike.
+    for (const char* name : {"Опрос.kzm", "Отчёт.kzm", "Пуск.kzm"}) WriteBytes(dir_.File(name), "");
+    StartWithProgramPages();
+    QTabWidget* tabs = form_->PageControl();
+    ASSERT_EQ(tabs->count(), 4);
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        tabs->setCurrentIndex(tab);
+        const QString caption = tabs->tabText(tab);
+        QStringList titles;
+        for (QAction* title : form_->menuBar()->actions()) {
+            if (!title->isVisible()) continue;
+            titles << QKeySequence::mnemonic(title->text()).toString();
+            ExpectOwnLetters(Letters(title->menu()), caption + u' ' + title->text());
+        }
+        ExpectOwnLetters(titles, caption + QStringLiteral(" menu bar"));
+        EXPECT_EQ(titles.size(), 5);
+        if (!form_->CurrentPage()->PopupMenu()->isEmpty())
+            ExpectOwnLetters(Letters(form_->CurrentPage()->PopupMenu()), caption + QStringLiteral(" popup"));
+    }
+    // The letter is the menus' business: the captions and the buttons read as they are.
+    EXPECT_EQ(Action("Read").Caption(), QStringLiteral("Чтение"));
+    EXPECT_EQ(Child<QToolButton>("sbRead")->text(), QStringLiteral("Чтение"));
+    EXPECT_EQ(Action("LoadFromFile").Caption(), QStringLiteral("Загрузить конфигурацию из файла"));
+}
+
+const TPageCommand kTableCommands[] = {{"SaveToFile", "Сохранить таблицу в файле"},
+                                       {"LoadFromFile", "Загрузить таблицу из файла"},
+                                       {"PrintTable", "Печать таблицы"}};
+
+TEST_F(WindowMenus, CtrlKeysSaveLoadPrintAndEndTheProgramAndNoTwoCommandsShareAKey) {
+    Start();
+    TestPage& page = AddPage({kPageRead}, kTableCommands);
+    form_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    QTest::keyClick(form_.get(), Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(form_.get(), Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(form_.get(), Qt::Key_P, Qt::ControlModifier);
+    // From the keyboard the page asks for the file itself.
+    EXPECT_EQ(page.savedTo, QStringList{QString()});
+    EXPECT_EQ(page.loadedFrom, QStringList{QString()});
+    EXPECT_EQ(page.prints, 1);
+
+    QMap<QString, QString> owners;
+    for (const QAction* action : form_->findChildren<QAction*>()) {
+        for (const QKeySequence& key : action->shortcuts()) {
+            const QString text = key.toString();
+            EXPECT_FALSE(owners.contains(text)) << text.toStdString() << ": " << owners[text].toStdString()
+                                                << ", " << action->objectName().toStdString();
+            owners[text] = action->objectName();
+        }
+    }
+    EXPECT_EQ(owners.value(QStringLiteral("Ctrl+Q")), QStringLiteral("miExit"));
+
+    QTest::keyClick(form_.get(), Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(form_->isVisible());
+}
+
+// The dark pixels of a tab's caption.
+int Ink(QTabBar* bar, int tab) {
+    const QImage image = bar->grab(bar->tabRect(tab)).toImage();
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+    }
+    return ink;
+}
+
+TEST_F(WindowMenus, TheActiveTabsCaptionIsBold) {
+    StartWithProgramPages();
+    QTabBar* bar = form_->PageControl()->tabBar();
+    form_->PageControl()->setCurrentIndex(0);
+    const int inactive = Ink(bar, 3);
+    form_->PageControl()->setCurrentIndex(3);
+    const int active = Ink(bar, 3);
+    EXPECT_GT(inactive, 0);
+    EXPECT_GT(active, inactive * 5 / 4) << inactive << " dark pixels inactive, " << active << " active";
+}
+
+}  // namespace
