@@ -12,6 +12,7 @@
 #include "core/protocol/device_clock.h"
 #include "core/protocol/device_date_time.h"
 #include "core/protocol/device_exception.h"
+#include "core/protocol/device_session.h"
 #include "core/protocol/profile.h"
 #include "core/protocol/profile_list.h"
 
@@ -200,11 +201,13 @@ int RunDeviceCommand(const CliOptions& o, TTerminalUi& ui) {
     TTracePrinter trace;
     if (o.trace) device.Connection().SetTrace(&trace);
     device.SetPhase(o.phase);
+    TDeviceSession session(device);
     int code = kExitOk;
     try {
-        device.Connect(profile);
-        device.SetControllerMode(o.controllerMode);
-        code = RunOnDevice(device, o, ui);
+        session.Run(profile, [&] {
+            device.SetControllerMode(o.controllerMode);
+            code = RunOnDevice(device, o, ui);
+        });
     } catch (const TError& e) {
         std::fprintf(stderr, "%s\n", e.what());
         // A refusal of the device, also one passed on as a general error, is not a failed line.
@@ -212,7 +215,8 @@ int RunDeviceCommand(const CliOptions& o, TTerminalUi& ui) {
                              dynamic_cast<const TDeviceRefusal*>(&e) != nullptr;
         code = refused ? kExitRefused : kExitFailed;
     }
-    device.Disconnect();
+    // The program ends here: a call the modem would hold is hung up now.
+    session.Close();
     device.Connection().WipeFrames();
     return code;
 }

@@ -63,11 +63,11 @@ TEST_F(Phase, StartUpMacroRunsAtTheFirstTickClosesTheWindowAndTellsHowItWent) {
     Start({"/C", QString::fromStdString(dir_.File("job.KZM"))});
     EXPECT_EQ(form_->SelectedPhase(), 3);
     QSignalSpy finished(form_.get(), &TMainForm::StartupMacroFinished);
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     ASSERT_EQ(finished.count(), 1);
     EXPECT_TRUE(finished.at(0).at(0).toBool());
     EXPECT_FALSE(form_->isVisible());
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     EXPECT_EQ(finished.count(), 1);
 
     // A macro that stops on an error is not reported as a success.
@@ -76,7 +76,7 @@ TEST_F(Phase, StartUpMacroRunsAtTheFirstTickClosesTheWindowAndTellsHowItWent) {
     Start({QString::fromStdString(dir_.File("bad.kzm"))});
     QSignalSpy failed(form_.get(), &TMainForm::StartupMacroFinished);
     modal_.Box();
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     ASSERT_TRUE(modal_.Done());
     EXPECT_EQ(modal_.boxes.at(0).text, QStringLiteral("Команда Bogus не найдена !"));
     ASSERT_EQ(failed.count(), 1);
@@ -87,12 +87,12 @@ TEST_F(Phase, OnlyAnExistingMacroFileIsRun) {
     WriteBytes(dir_.File("notes.txt"), "Bogus\r\n");
     Start({"/A", QString::fromStdString(dir_.File("notes.txt"))});
     QSignalSpy finished(form_.get(), &TMainForm::StartupMacroFinished);
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     EXPECT_EQ(finished.count(), 0);
     form_.reset();
     Start({QString::fromStdString(dir_.File("missing.kzm"))});
     QSignalSpy missing(form_.get(), &TMainForm::StartupMacroFinished);
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     EXPECT_EQ(missing.count(), 0);
     EXPECT_TRUE(form_->isVisible());
 }

@@ -11,28 +11,36 @@ namespace {
 
 class ConnectHold : public MainFormTest {
    protected:
-    void StartOnSim(const std::vector<std::string>& profiles = {"Sim=RS232[5](7,9600,,,,2000)"}) {
-        UseSimulator({}, profiles);
+    // The simulated Hayes modem on COM7; the profile's calls are held for holdSeconds after the work.
+    void StartOnModem(int holdSeconds) {
+        UseSimulator({"--modem"}, {"Линия=Модем[5](T5551234,7,S12=5,," + std::to_string(holdSeconds) + ")"});
         Start();
+    }
+    // The connect button, once the timer has offered it, dials.
+    void Dial() {
+        form_->HoldCountdownTick();
+        auto* connect = Child<QToolButton>("sbConnect");
+        ASSERT_TRUE(connect->isEnabled());
+        QTest::mouseClick(connect, Qt::LeftButton);
+        ASSERT_TRUE(LineOpen());
     }
 };
 
 TEST_F(ConnectHold, CountdownShowsTheSecondsLeftAndClosesTheLineAtZero) {
-    StartOnSim();
-    device_.Connect(form_->CurrentProfile());  // as a dial-up port that asked to hold the line
-    ASSERT_TRUE(LineOpen());
-    form_->SetHoldSeconds(3);
+    StartOnModem(3);
+    Dial();
+    EXPECT_EQ(form_->HoldSeconds(), 3);
     auto* connect = Child<QToolButton>("sbConnect");
     auto* disconnect = Child<QToolButton>("sbDisconnect");
 
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     EXPECT_EQ(Panel(3), QStringLiteral("До разрыва связи осталось 2 с"));
     EXPECT_TRUE(disconnect->isEnabled());
     EXPECT_FALSE(connect->isEnabled());
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     EXPECT_EQ(Panel(3), QStringLiteral("До разрыва связи осталось 1 с"));
     EXPECT_TRUE(LineOpen());
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     EXPECT_TRUE(Panel(3).isEmpty());
     EXPECT_FALSE(LineOpen());
     EXPECT_FALSE(disconnect->isEnabled());
@@ -40,24 +48,25 @@ TEST_F(ConnectHold, CountdownShowsTheSecondsLeftAndClosesTheLineAtZero) {
 }
 
 TEST_F(ConnectHold, TimerRunsEverySecondFromTheStart) {
-    StartOnSim();
+    StartOnModem(2);
     EXPECT_TRUE(form_->ConnectTimer().isActive());
     EXPECT_EQ(form_->ConnectTimer().interval(), 1000);
-    form_->SetHoldSeconds(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Child<QToolButton>("sbConnect")->isEnabled(); }, 3000));
+    QTest::mouseClick(Child<QToolButton>("sbConnect"), Qt::LeftButton);
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return Panel(3) == QStringLiteral("До разрыва связи осталось 1 с"); }, 3000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Panel(3).isEmpty(); }, 3000));
+    EXPECT_FALSE(LineOpen());
 }
 
 TEST_F(ConnectHold, DisconnectButtonEndsTheHold) {
-    StartOnSim();
-    device_.Connect(form_->CurrentProfile());
-    form_->SetHoldSeconds(30);
-    form_->ConnectTimerTimer();
+    StartOnModem(30);
+    Dial();
+    form_->HoldCountdownTick();
     QTest::mouseClick(Child<QToolButton>("sbDisconnect"), Qt::LeftButton);
     EXPECT_FALSE(LineOpen());
     EXPECT_EQ(form_->HoldSeconds(), 0);
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     EXPECT_TRUE(Panel(3).isEmpty());
 }
 
@@ -66,14 +75,14 @@ TEST_F(ConnectHold, ConnectButtonOnlyForModemProfilesAndNotWhileWaiting) {
     Start();
     auto* connect = Child<QToolButton>("sbConnect");
     EXPECT_FALSE(connect->isEnabled());  // disabled until the timer decides
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     EXPECT_TRUE(connect->isEnabled());
     ui_.BeginWait(false);
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     EXPECT_FALSE(connect->isEnabled());
     ui_.EndWait();
     form_->SelectConnection(1);
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     EXPECT_FALSE(connect->isEnabled());
     EXPECT_EQ(Child<QToolButton>("sbConnect")->toolTip(), QStringLiteral("Установить связь"));
     EXPECT_EQ(Child<QToolButton>("sbDisconnect")->statusTip(),
@@ -83,7 +92,7 @@ TEST_F(ConnectHold, ConnectButtonOnlyForModemProfilesAndNotWhileWaiting) {
 TEST_F(ConnectHold, FailedConnectIsShownAndLeavesTheWindowUsable) {
     WriteProfiles({"Линия=Модем(P123,250)"});
     Start();
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     modal_.Box();
     QTest::mouseClick(Child<QToolButton>("sbConnect"), Qt::LeftButton);
     ASSERT_TRUE(modal_.Done());
@@ -91,7 +100,7 @@ TEST_F(ConnectHold, FailedConnectIsShownAndLeavesTheWindowUsable) {
     EXPECT_FALSE(modal_.boxes.at(0).text.isEmpty());
     EXPECT_FALSE(form_->Actions().Busy());
     EXPECT_FALSE(ui_.HasWaitWindow());
-    form_->ConnectTimerTimer();
+    form_->HoldCountdownTick();
     EXPECT_TRUE(Child<QToolButton>("sbConnect")->isEnabled());
 }
 

@@ -155,7 +155,7 @@ TEST_F(RunOperation, AutoPollShowsErrorsInTheStatusBarOnly) {
     QTest::mouseClick(Child<QToolButton>("sbAuto"), Qt::LeftButton);
     EXPECT_TRUE(form_->AutoTimer().isActive());
     EXPECT_EQ(form_->AutoTimer().interval(), 4000);
-    form_->TimerTimer();
+    form_->AutoPollTick();
     EXPECT_EQ(page.polls, 0);
     EXPECT_TRUE(Panel(1).contains(QStringLiteral("no-such-tty"))) << Panel(1).toStdString();
     EXPECT_TRUE(form_->AutoTimer().isActive());  // polling goes on

@@ -143,9 +143,9 @@ TMainForm::TMainForm(TDevice& device, TQtUserInterface& ui, TMainFormOptions opt
 
     connect(pageControl_, &QTabWidget::currentChanged, this, &TMainForm::PageControlChange);
     autoTimer_.setInterval(kAutoIntervalMs);
-    connect(&autoTimer_, &QTimer::timeout, this, &TMainForm::TimerTimer);
+    connect(&autoTimer_, &QTimer::timeout, this, &TMainForm::AutoPollTick);
     connectTimer_.setInterval(kConnectTimerMs);
-    connect(&connectTimer_, &QTimer::timeout, this, &TMainForm::ConnectTimerTimer);
+    connect(&connectTimer_, &QTimer::timeout, this, &TMainForm::HoldCountdownTick);
     connectTimer_.start();
     if (!startupProblems_.isEmpty()) QTimer::singleShot(0, this, &TMainForm::ReportStartupProblems);
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "core/protocol/device_session.h"
 #include "gui/pages/frame_base.h"
 #include "gui/shell/connection_list.h"
 #include "gui/shell/cursor_hint.h"
@@ -90,9 +91,10 @@ class TMainForm : public QMainWindow {
     TMacroEngine& MacroEngine() const { return *macroEngine_; }
     const TBenchSettings& BenchSettings() const { return bench_; }
 
-    // Seconds the open connection is still held; the connect timer counts them down.
-    int HoldSeconds() const { return holdSeconds_; }
-    void SetHoldSeconds(int seconds) { holdSeconds_ = seconds; }
+    // The device's line: opened around each operation, held while a dial-up port asks for it; the
+    // connect timer counts the hold down.
+    TDeviceSession& Session() { return session_; }
+    int HoldSeconds() const { return session_.HoldSeconds(); }
     QTimer& ConnectTimer() { return connectTimer_; }
     QTimer& AutoTimer() { return autoTimer_; }
 
@@ -108,9 +110,11 @@ class TMainForm : public QMainWindow {
     // 0 on success, -1 on failure (and when there is no current page).
     int RunPageOperation(const std::function<void()>& procedure);
 
-    // The timers' work, one tick each.
-    void ConnectTimerTimer();
-    void TimerTimer();
+    // The connect timer's second: the start-up macro at the first tick, then the hold countdown and the
+    // connect and disconnect buttons.
+    void HoldCountdownTick();
+    // The auto-poll timer's tick: one poll of the current page.
+    void AutoPollTick();
 
     void PageControlChange();
 
@@ -196,6 +200,7 @@ class TMainForm : public QMainWindow {
     void BringBusyTabToFront();
 
     TDevice& device_;
+    TDeviceSession session_{device_};
     TQtUserInterface& ui_;
     TMainFormOptions options_;
     TMainSettings settings_;
@@ -232,7 +237,6 @@ class TMainForm : public QMainWindow {
     std::string lastSaveError_;  // the failure to save connection.cfg last reported
     int storedState_ = 1;
     int busyTabIndex_ = -1;
-    int holdSeconds_ = 0;
     int transitNumber_ = 0;  // SetTransit's number, kept for the pages
     int phase_ = 0;
     int deviceWork_ = 0;  // device operations running (nested through the event loop)

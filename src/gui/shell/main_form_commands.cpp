@@ -12,6 +12,7 @@
 #include "core/pages/identity.h"
 #include "core/protocol/device.h"
 #include "core/protocol/device_clock.h"
+#include "core/protocol/device_session.h"
 #include "core/protocol/show_warning.h"
 #include "core/protocol/wait_guard.h"
 #include "core/secret.h"
@@ -154,7 +155,7 @@ void TMainForm::BindActions() {
     auto findCC = std::make_shared<QPointer<TFindCC>>();
     SetProfileDialog([this, findCC](const QString& title, const std::string& profile) {
         return EditProfile(this, title, profile, {}, [this, findCC](const std::string& line) {
-            if (!*findCC) *findCC = new TFindCC([this] { Device().Disconnect(); }, this);
+            if (!*findCC) *findCC = new TFindCC([this] { session_.Close(); }, this);
             return RunFindCC(**findCC, line);
         });
     });
@@ -173,23 +174,9 @@ int TMainForm::RunPageOperation(const std::function<void()>& procedure) {
     busyTabIndex_ = pageControl_->currentIndex();
     int result = 0;
     try {
-        const TWait wait;
-        try {
-            holdSeconds_ = device_.Connect(CurrentProfile());
-        } catch (...) {
-            device_.Disconnect();
-            throw;
-        }
-        procedure();
-        if (holdSeconds_ == 0) device_.Disconnect();
+        // The wait window is gone and the line closed before an error box shows.
+        session_.Run(CurrentProfile(), procedure, {.showWait = true, .onFailure = TOnFailure::Close});
     } catch (const std::exception& e) {
-        // The wait window is gone by now; the line is closed before the box is shown, and no hold
-        // countdown is left running for a line that is closed.
-        try {
-            device_.Disconnect();
-        } catch (const std::exception&) {
-        }
-        holdSeconds_ = 0;
         // A page that has shown its own message already fails without a second box.
         if (dynamic_cast<const TReportedError*>(&e) == nullptr) ShowWarning(e.what());
         result = -1;
@@ -219,7 +206,7 @@ void TMainForm::CheckAutoIntervalItem() {
     autoIntervalItems_[static_cast<size_t>(seconds - 1)]->setChecked(true);
 }
 
-void TMainForm::TimerTimer() {
+void TMainForm::AutoPollTick() {
     autoTimer_.stop();
     const bool polling = (*actions_)[QStringLiteral("Auto")].Checked();
     // A tick that falls inside another device operation skips this round instead of nesting an exchange
@@ -232,9 +219,9 @@ void TMainForm::TimerTimer() {
     if (currentPage_ && (*actions_)[QStringLiteral("Auto")].Enabled()) {
         const TDeviceWork work(*this);
         try {
-            holdSeconds_ = device_.Connect(CurrentProfile());
-            currentPage_->AutoPoll();
-            if (holdSeconds_ == 0) device_.Disconnect();
+            // A failed poll leaves the line as it is: the next operation or the hold countdown closes it.
+            session_.Run(CurrentProfile(), [this] { currentPage_->AutoPoll(); },
+                         {.showWait = false, .onFailure = TOnFailure::Leave});
         } catch (const std::exception& e) {
             panels_[1]->setText(QString::fromUtf8(e.what()));
         }
@@ -245,15 +232,17 @@ void TMainForm::TimerTimer() {
 void TMainForm::ReadHashExecute(TAction& action) {
     const TDeviceWork work(*this);
     try {
-        holdSeconds_ = device_.Connect(CurrentProfile());
         // Taken over only when all three were read: a refresh that fails half-way must not leave a table
         // header with the type of this device and no serial number.
         TIdentity read;
-        read.deviceType = ReadIdentityText(device_, kParamTypeText, 16);
-        read.serialNumber = ReadIdentityText(device_, kParamSerialText, 10);
-        read.userNumber = ReadIdentityText(device_, kParamUserId, 8);
+        session_.Run(CurrentProfile(),
+                     [&] {
+                         read.deviceType = ReadIdentityText(device_, kParamTypeText, 16);
+                         read.serialNumber = ReadIdentityText(device_, kParamSerialText, 10);
+                         read.userNumber = ReadIdentityText(device_, kParamUserId, 8);
+                     },
+                     {.showWait = false, .onFailure = TOnFailure::Leave});
         SetIdentity(std::move(read));
-        if (holdSeconds_ == 0) device_.Disconnect();
     } catch (const std::exception&) {
         // Silent: the headers then carry the texts read before.
         action.SetResult(-1);

@@ -6,6 +6,7 @@
 
 #include "core/error.h"
 #include "core/protocol/device.h"
+#include "core/protocol/device_session.h"
 #include "core/protocol/show_warning.h"
 #include "core/protocol/wait_guard.h"
 #include "gui/pages/frame_base.h"
@@ -213,7 +214,7 @@ void TMainForm::ConnectClick() {
     const TBusyMark busy(*actions_);
     try {
         const TWait wait;
-        holdSeconds_ = device_.Connect(CurrentProfile());
+        session_.Open(CurrentProfile());
     } catch (const std::exception& e) {
         ShowWarning(e.what());
     }
@@ -225,14 +226,13 @@ void TMainForm::DisconnectClick() {
     const TBusyMark busy(*actions_);
     try {
         const TWait wait;
-        device_.Disconnect();
-        holdSeconds_ = 0;
+        session_.Close();
     } catch (const std::exception& e) {
         ShowWarning(e.what());
     }
 }
 
-void TMainForm::ConnectTimerTimer() {
+void TMainForm::HoldCountdownTick() {
     // A tick that comes while the device works (the event loop runs inside every exchange) waits for the
     // next one: it must not close or reuse the line under the running exchange.
     if (deviceWork_ > 0) return;
@@ -245,10 +245,10 @@ void TMainForm::ConnectTimerTimer() {
         emit StartupMacroFinished(completed);
         return;
     }
-    if (holdSeconds_ > 0 && --holdSeconds_ == 0) {
+    if (session_.State() == TSessionState::Held) {
         const TDeviceWork work(*this);
         try {
-            device_.Disconnect();
+            session_.Tick();
         } catch (const std::exception&) {
             ShowWarning("Проблемы при разрыве соединения");
         }
@@ -257,8 +257,8 @@ void TMainForm::ConnectTimerTimer() {
 }
 
 void TMainForm::UpdateConnectButtons() {
-    if (holdSeconds_ > 0) {
-        panels_[3]->setText(QStringLiteral("До разрыва связи осталось %1 с").arg(holdSeconds_));
+    if (session_.State() == TSessionState::Held) {
+        panels_[3]->setText(QStringLiteral("До разрыва связи осталось %1 с").arg(session_.HoldSeconds()));
         sbDisconnect_->setEnabled(true);
         sbConnect_->setEnabled(false);
         return;
