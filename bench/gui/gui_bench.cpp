@@ -62,10 +62,11 @@ void BenchTrafficLog() {
     const TTrafficLogCost c = MeasureTrafficLogCost();
     std::printf("(g) traffic log recording every frame (full ring of %zu rows) against one exchange over a\n",
                 gui::kTrafficLogRows);
-    std::printf(
-        "    pseudo-terminal at 9600 baud: %.1f us CPU per request and reply, exchange %.0f us CPU: %.2f%%\n",
-        c.recordCpuUs, c.exchangeCpuUs, 100.0 * c.recordCpuUs / c.exchangeCpuUs);
-    std::printf("    (goal under 1%%)\n");
+    std::printf("    pseudo-terminal at 9600 baud (exchange %.0f us CPU), per request and reply:\n",
+                c.exchangeCpuUs);
+    std::printf("    hidden %.2f us CPU = %.2f%%, on screen %.2f us CPU = %.2f%% (goal under 1%%)\n",
+                c.recordCpuUs, 100.0 * c.recordCpuUs / c.exchangeCpuUs, c.shownRecordCpuUs,
+                100.0 * c.shownRecordCpuUs / c.exchangeCpuUs);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <vector>
 
@@ -59,18 +60,25 @@ TTrafficLogCost MeasureTrafficLogCost() {
     device.Connection().Close();
     SetSettingsFilePath("");
 
-    // Recording: the log full already, so every frame also pushes the oldest out.
+    // Recording: the log full already, so every frame also pushes the oldest out; hidden, as it records
+    // most of the time, then on screen (its repaints are left to the event loop, as in the program).
     gui::TTrafficLog log(device);
     auto& trace = static_cast<TExchangeTrace&>(*device.Connection().Trace());
     for (size_t i = 0; i < gui::kTrafficLogRows; ++i) trace.FrameSent(frames.sent.data(), frames.sent.size());
-    constexpr int kRecords = 20000;
-    const double start = CpuUs();
-    for (int i = 0; i < kRecords; ++i) {
-        trace.FrameSent(frames.sent.data(), frames.sent.size());
-        trace.ReplyReceived(frames.reply.data(), frames.reply.size());
-    }
+    const auto record = [&] {
+        constexpr int kRecords = 20000;
+        const double start = CpuUs();
+        for (int i = 0; i < kRecords; ++i) {
+            trace.FrameSent(frames.sent.data(), frames.sent.size());
+            trace.ReplyReceived(frames.reply.data(), frames.reply.size());
+        }
+        return (CpuUs() - start) / kRecords;
+    };
     TTrafficLogCost cost;
-    cost.recordCpuUs = (CpuUs() - start) / kRecords;
+    cost.recordCpuUs = record();
+    log.show();
+    QCoreApplication::processEvents();
+    cost.shownRecordCpuUs = record();
     cost.exchangeCpuUs = perExchange[perExchange.size() / 2];
     return cost;
 }

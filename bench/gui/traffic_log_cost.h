@@ -4,8 +4,9 @@
 namespace tsk::bench {
 
 struct TTrafficLogCost {
-    double exchangeCpuUs = 0;  // CPU of one exchange without the log (median run, per exchange)
-    double recordCpuUs = 0;    // CPU of recording one request and its reply in a full log
+    double exchangeCpuUs = 0;     // CPU of one exchange without the log (median run, per exchange)
+    double recordCpuUs = 0;       // CPU of recording one request and its reply in a full log, hidden
+    double shownRecordCpuUs = 0;  // the same with the log on screen
 };
 
 // Needs a QApplication. Raises TError when the simulator does not answer.

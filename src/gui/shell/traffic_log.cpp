@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -117,7 +118,8 @@ void TTrafficLog::ReplyReceived(const uint8_t* bytes, size_t count) {
 }
 
 void TTrafficLog::Append(TFrameDescription frame) {
-    model_->Append(QDateTime::currentDateTime(), std::move(frame));
+    // The clock without the time zone: the local time is worked out when the row is shown.
+    model_->Append(QDateTime::currentMSecsSinceEpoch(), std::move(frame));
 }
 
 void TTrafficLog::Attach() { device_.Connection().SetTrace(this); }

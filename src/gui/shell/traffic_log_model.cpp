@@ -1,5 +1,7 @@
 #include "gui/shell/traffic_log_model.h"
 
+#include <QDateTime>
+
 #include "core/text/cp1251.h"
 
 namespace tsk::gui {
@@ -58,21 +60,23 @@ QString TimeText(qint64 time, const QString& format) {
 TTrafficLogModel::TTrafficLogModel(size_t capacity, QObject* parent)
     : QAbstractTableModel(parent), capacity_(capacity == 0 ? 1 : capacity) {}
 
-void TTrafficLogModel::Append(const QDateTime& time, TFrameDescription frame) {
-    if (rows_.size() >= capacity_) {
-        beginRemoveRows(QModelIndex(), 0, 0);
-        rows_.pop_front();
-        endRemoveRows();
+void TTrafficLogModel::Append(qint64 time, TFrameDescription frame) {
+    if (rows_.size() < capacity_) {
+        const int row = static_cast<int>(rows_.size());
+        beginInsertRows(QModelIndex(), row, row);
+        rows_.push_back({time, std::move(frame)});
+        endInsertRows();
+        return;
     }
-    const int row = static_cast<int>(rows_.size());
-    beginInsertRows(QModelIndex(), row, row);
-    rows_.push_back({time.toMSecsSinceEpoch(), std::move(frame)});
-    endInsertRows();
+    rows_[first_] = {time, std::move(frame)};
+    first_ = (first_ + 1) % rows_.size();
+    emit dataChanged(index(0, 0), index(rowCount() - 1, ColumnCount - 1), {Qt::DisplayRole});
 }
 
 void TTrafficLogModel::Clear() {
     beginResetModel();
     rows_.clear();
+    first_ = 0;
     endResetModel();
 }
 

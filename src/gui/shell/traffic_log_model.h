@@ -1,9 +1,9 @@
 #pragma once
 // The rows of the exchange log: one per frame sent or received, oldest first, at most a fixed number of
-// them (the oldest go). Appending costs one row: the texts are made when a view asks for them.
+// them (the oldest go). It records every exchange, shown or not, so appending must cost next to nothing:
+// the rows live in a ring, a full ring overwrites its oldest slot (its rows move up by one, told as a change
+// of their data, which a view repaints without measuring anything), and the texts are made when a view asks.
 #include <QAbstractTableModel>
-#include <QDateTime>
-#include <deque>
 #include <string>
 #include <vector>
 
@@ -25,10 +25,13 @@ class TTrafficLogModel : public QAbstractTableModel {
 
     explicit TTrafficLogModel(size_t capacity = kTrafficLogRows, QObject* parent = nullptr);
 
-    void Append(const QDateTime& time, TFrameDescription frame);
+    // time: milliseconds since the epoch.
+    void Append(qint64 time, TFrameDescription frame);
     void Clear();
     size_t Capacity() const { return capacity_; }
-    const TTrafficRow& Row(int row) const { return rows_[static_cast<size_t>(row)]; }
+    const TTrafficRow& Row(int row) const {
+        return rows_[(first_ + static_cast<size_t>(row)) % rows_.size()];
+    }
     QString CellText(int row, int column) const;
     // One frame as a line of the text file: the columns separated by tabs, the time with its date.
     std::string FileLine(int row) const;
@@ -44,7 +47,8 @@ class TTrafficLogModel : public QAbstractTableModel {
 
    private:
     size_t capacity_;
-    std::deque<TTrafficRow> rows_;
+    std::vector<TTrafficRow> rows_;  // grows to the capacity, then wraps round
+    size_t first_ = 0;               // the slot of the oldest row
 };
 
 }  // namespace tsk::gui
