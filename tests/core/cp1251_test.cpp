@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace tsk {
 namespace {
@@ -146,6 +147,14 @@ TEST(Cp1251Test, MalformedUtf8BecomesQuestionMarks) {
         EXPECT_TRUE(lossy) << c.name;
         EXPECT_EQ(Utf8ToCp1251(c.bad), c.expected) << c.name << " (at end of input)";
     }
+}
+
+TEST(Cp1251, ByteAsTextShowsLettersAndPrintableAsciiAndDotsForTheRest) {
+    const std::pair<uint8_t, const char*> cases[] = {
+        {0x41, "A"}, {0x20, " "}, {0x7E, "~"}, {0xC0, "А"}, {0xFF, "я"}, {0xA8, "Ё"},
+        {0xB8, "ё"}, {0x00, "."}, {0x1F, "."}, {0x7F, "."}, {0x98, "."}, {0xB9, "."},  // "№" is no letter
+    };
+    for (const auto& [byte, text] : cases) EXPECT_EQ(ByteAsText(byte), text) << int{byte};
 }
 
 }  // namespace

@@ -116,6 +116,13 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string ByteAsText(uint8_t byte) {
+    if (byte >= 0x20 && byte < 0x7F) return std::string(1, static_cast<char>(byte));
+    if (byte >= 0xC0 || byte == 0xA8 || byte == 0xB8)
+        return Cp1251ToUtf8(std::string(1, static_cast<char>(byte)));
+    return ".";
+}
+
 std::string Utf8ToCp1251(std::string_view utf8, bool* lossy) {
     std::string out;
     out.reserve(utf8.size());  // never more bytes than the input

@@ -190,8 +190,6 @@ class TMainForm : public QMainWindow {
     void CheckAutoIntervalItem();
     void ReadHashExecute(TAction& action);
     void FileCommand(TAction& action, const std::function<void(TFrameBase&, const QString&)>& operation);
-    void SetNetAdrProcedure(const QString& argument);
-    void SetBaudRateProcedure(const QString& argument);
     // Panel 2: the device last identified and the time of the last successful read.
     void ShowDevicePanel();
     void ShowStatistics();

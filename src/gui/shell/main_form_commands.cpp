@@ -16,7 +16,7 @@
 #include "core/protocol/show_warning.h"
 #include "core/protocol/wait_guard.h"
 #include "core/secret.h"
-#include "core/text/cp1251.h"
+#include "core/shell/service_commands.h"
 #include "gui/connection/edit_profile.h"
 #include "gui/pages/frame_base.h"
 #include "gui/protocol/dialogfindcc.h"
@@ -27,34 +27,6 @@
 #include "gui/shell/traffic_log.h"
 
 namespace tsk::gui {
-namespace {
-
-constexpr size_t kInterfaceRecordSize = 6;
-constexpr int kDefaultBaudRate = 9600;
-
-// A parameter's reply as a text of exactly length characters: a short reply is padded with blanks, and
-// NUL bytes become blanks too, so that the text can go into the headers of text files.
-std::string ReadIdentityText(TDevice& device, uint8_t parameter, size_t length) {
-    device.ReadParameter(parameter);
-    const auto reply = device.LastReply();
-    std::string bytes(reply.begin(),
-                      reply.begin() + static_cast<std::ptrdiff_t>(std::min(length, reply.size())));
-    for (char& c : bytes) {
-        if (c == '\0') c = ' ';
-    }
-    bytes.resize(length, ' ');
-    return Cp1251ToUtf8(bytes);
-}
-
-// A macro argument as a whole decimal number in [low, high]; raises what names the command and the text.
-int NumberArgument(const QString& argument, int low, int high, const char* what) {
-    bool ok = false;
-    const int n = argument.trimmed().toInt(&ok, 10);
-    if (!ok || n < low || n > high) throw TError(std::string(what) + ": '" + argument.toStdString() + "'");
-    return n;
-}
-
-}  // namespace
 
 void TMainForm::BindActions() {
     TActionList& a = *actions_;
@@ -97,12 +69,14 @@ void TMainForm::BindActions() {
         action.SetResult(RunPageOperation([this, password] { device_.ChangePassword(password); }));
     });
     a.SetHandler(QStringLiteral("SetNetAdr"), [this](TAction& action) {
-        const QString argument = actions_->ByMacro() ? actions_->Argument() : QString();
-        action.SetResult(RunPageOperation([this, argument] { SetNetAdrProcedure(argument); }));
+        const std::string argument = actions_->ByMacro() ? actions_->Argument().toStdString() : std::string();
+        action.SetResult(RunPageOperation(
+            [this, argument] { WriteNetAddress(device_, NetAddressArgument(argument, LoopPosition())); }));
     });
     a.SetHandler(QStringLiteral("SetBaudRate"), [this](TAction& action) {
-        const QString argument = actions_->ByMacro() ? actions_->Argument() : QString();
-        action.SetResult(RunPageOperation([this, argument] { SetBaudRateProcedure(argument); }));
+        const std::string argument = actions_->ByMacro() ? actions_->Argument().toStdString() : std::string();
+        action.SetResult(
+            RunPageOperation([this, argument] { WriteBaudRate(device_, BaudRateArgument(argument)); }));
     });
     a.SetHandler(QStringLiteral("ReadHash"), [this](TAction& action) {
         ReadHashExecute(action);
@@ -235,12 +209,7 @@ void TMainForm::ReadHashExecute(TAction& action) {
         // Taken over only when all three were read: a refresh that fails half-way must not leave a table
         // header with the type of this device and no serial number.
         TIdentity read;
-        session_.Run(CurrentProfile(),
-                     [&] {
-                         read.deviceType = ReadIdentityText(device_, kParamTypeText, 16);
-                         read.serialNumber = ReadIdentityText(device_, kParamSerialText, 10);
-                         read.userNumber = ReadIdentityText(device_, kParamUserId, 8);
-                     },
+        session_.Run(CurrentProfile(), [&] { read = ReadDeviceIdentity(device_); },
                      {.showWait = false, .onFailure = TOnFailure::Leave});
         SetIdentity(std::move(read));
     } catch (const std::exception&) {
@@ -277,36 +246,6 @@ void TMainForm::FileCommand(TAction& action,
         // A page that has shown its own message already fails without a second box.
         if (dynamic_cast<const TReportedError*>(&e) == nullptr) ShowWarning(e.what());
     }
-}
-
-void TMainForm::SetNetAdrProcedure(const QString& argument) {
-    // No argument: the position in a ForConnection loop numbers the devices 1, 2, 3...
-    // A text that is not an address is refused before anything is sent: the device would otherwise
-    // move to an address nobody asked for and drop off the line.
-    const int address = argument.trimmed().isEmpty()
-                            ? LoopPosition() + 1
-                            : NumberArgument(argument, 0, 255, "Недопустимый сетевой адрес");
-    const auto byte = static_cast<uint8_t>(address & 0xFF);
-    device_.Authorize(kAuthDefaultAdditional);
-    device_.WriteParameter(kParamNetAddress, 0, &byte, 1, 0);
-    device_.EndSession();
-}
-
-void TMainForm::SetBaudRateProcedure(const QString& argument) {
-    // The record holds the rate in 16 bits; a rate that does not fit would be written as another one.
-    const int rate = argument.trimmed().isEmpty()
-                         ? kDefaultBaudRate
-                         : NumberArgument(argument, 1, 0xFFFF, "Недопустимая скорость обмена");
-    device_.ReadParameter(kParamInterface);
-    const auto reply = device_.LastReply();
-    if (reply.size() < kInterfaceRecordSize) throw TError(DeviceErrorText(kDeviceExchangeError));
-    std::array<uint8_t, kInterfaceRecordSize> record{};
-    std::copy_n(reply.begin(), kInterfaceRecordSize, record.begin());
-    record[0] = static_cast<uint8_t>(rate & 0xFF);
-    record[1] = static_cast<uint8_t>(rate >> 8);
-    device_.Authorize(kAuthDefaultAdditional);
-    device_.WriteParameter(kParamInterface, 0, record.data(), record.size(), 0);
-    device_.EndSession();
 }
 
 void TMainForm::SelectPageExecute(TAction& action) {

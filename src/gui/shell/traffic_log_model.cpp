@@ -13,8 +13,7 @@ constexpr const char* kTitles[TTrafficLogModel::ColumnCount] = {
 const QString kTableTime = QStringLiteral("hh:mm:ss.zzz");
 const QString kFileTime = QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz");
 
-// The bytes as characters beside their hex: printable ASCII and the Cyrillic letters of CP1251 as they
-// are, other bytes as ".", masked ones as "*".
+// The bytes as characters beside their hex (ByteAsText), masked ones as "*".
 std::string TextOfHex(const std::string& hex) {
     std::string text;
     for (size_t i = 0; i + 1 < hex.size(); i += 3) {
@@ -22,14 +21,7 @@ std::string TextOfHex(const std::string& hex) {
             text += '*';
             continue;
         }
-        const auto byte = static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16));
-        if (byte >= 0x20 && byte < 0x7F) {
-            text += static_cast<char>(byte);
-        } else if (byte >= 0xC0 || byte == 0xA8 || byte == 0xB8) {
-            text += Cp1251ToUtf8(std::string(1, static_cast<char>(byte)));
-        } else {
-            text += '.';
-        }
+        text += ByteAsText(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     }
     return text;
 }
