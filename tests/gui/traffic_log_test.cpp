@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <memory>
@@ -100,6 +104,31 @@ TEST_F(TrafficLog, RowsOfAControllerCommand) {
     EXPECT_EQ(
         QTime::fromString(log_->Model().CellText(0, Model::Time), QStringLiteral("hh:mm:ss.zzz")).isValid(),
         true);
+}
+
+// Opened at its first size the log shows every column, titles and the usual texts whole, the bytes as
+// text beside the hex included: nothing to scroll sideways for a controller's read.
+TEST_F(TrafficLog, AtItsFirstSizeEveryColumnShowsItsTitleAndTheUsualTextsWhole) {
+    Start();
+    Show();
+    device_.SetControllerMode(true);
+    device_.ReadSoftwareVersion();
+    ASSERT_GE(Rows(), 4);
+    QTableView& view = log_->View();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
+    const QFontMetrics cells(view.font());
+    const QFontMetrics titles(view.horizontalHeader()->font());
+    constexpr int kMargin = 8;  // the cell's own padding and grid line
+    for (int column = 0; column < Model::ColumnCount; ++column) {
+        const QString title = log_->Model().headerData(column, Qt::Horizontal).toString();
+        EXPECT_LE(titles.horizontalAdvance(title) + kMargin, view.columnWidth(column)) << title.toStdString();
+        for (int row = 0; row < Rows(); ++row) {
+            const QString text = log_->Model().CellText(row, column);
+            EXPECT_LE(cells.horizontalAdvance(text) + kMargin, view.columnWidth(column))
+                << title.toStdString() << ": " << text.toStdString();
+        }
+    }
 }
 
 TEST_F(TrafficLog, EveryLayoutAndTheDevicesRefusal) {

@@ -26,6 +26,7 @@
 #include "gui/shell/action_list.h"
 #include "gui/shell/configurator.h"
 #include "gui/shell/main_form.h"
+#include "gui/shell/qt_russian.h"
 #include "gui/shell/qt_user_interface.h"
 #include "support/process_util.h"
 
@@ -187,6 +188,7 @@ int main(int argc, char** argv) {
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) qputenv("XDG_RUNTIME_DIR", dir.Path().c_str());
         QApplication app(argc, argv);
+        tsk::gui::InstallQtRussian(app);  // as the program: Qt's own buttons and dialogs in Russian
         tsk::TDevice device;
         tsk::gui::TQtUserInterface ui;
         tsk::SetUserInterface(&ui);

@@ -44,10 +44,15 @@ TTrafficLog::TTrafficLog(TDevice& device, QWidget* parent, size_t capacity)
     view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     view_->horizontalHeader()->setStretchLastSection(true);
     const int digit = view_->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    // Wide enough for a request (6 to 20 bytes) and its reply without scrolling; the ASCII column last.
-    const int widths[] = {14, 11, 16, 10, 14, 9, 22, 62};
-    for (int column = 0; column < static_cast<int>(std::size(widths)); ++column)
+    // In digits: every column wide enough for its title and the usual texts ("03 Предкоманда", "Сетевой
+    // адрес", a request of up to 20 bytes in hex), the text of the bytes beside them; rarer longer texts
+    // show whole in their tooltip.
+    const int widths[] = {13, 13, 15, 9, 17, 9, 22, 62, 22};
+    int total = 0;
+    for (int column = 0; column < static_cast<int>(std::size(widths)); ++column) {
         view_->setColumnWidth(column, widths[column] * digit);
+        total += widths[column] * digit;
+    }
     // A view scrolled to its end follows the new rows; one scrolled back stays where the reader is.
     connect(model_, &QAbstractItemModel::rowsInserted, this, [this] {
         QScrollBar* bar = view_->verticalScrollBar();
@@ -70,7 +75,8 @@ TTrafficLog::TTrafficLog(TDevice& device, QWidget* parent, size_t capacity)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view_);
     layout->addLayout(buttons);
-    resize(160 * digit, 400);
+    // Every column on screen at the start, beside the view's frame and scroll bar and the dialog's margins.
+    resize(total + 4 * digit + view_->verticalScrollBar()->sizeHint().width(), 400);
 
     auto* copy = new QAction(QStringLiteral("Копировать"), this);
     copy->setShortcut(QKeySequence::Copy);

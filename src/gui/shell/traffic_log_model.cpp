@@ -113,7 +113,9 @@ int TTrafficLogModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant TTrafficLogModel::data(const QModelIndex& index, int role) const {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+    // The tooltip shows a text its column cuts short.
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() || index.row() >= rowCount())
+        return {};
     return CellText(index.row(), index.column());
 }
 
