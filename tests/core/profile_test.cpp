@@ -1,6 +1,7 @@
 #include "core/protocol/profile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 
@@ -9,6 +10,7 @@
 #include "core/protocol/connection.h"
 #include "core/protocol/profile_list.h"
 #include "core/settings_path.h"
+#include "core/text/plain_text.h"
 #include "support/temp_folder.h"
 
 using namespace tsk;
@@ -203,9 +205,90 @@ TEST(ProfileList, GoodLinesKeptBadOnesReported) {
     EXPECT_NE(errors[1].find("строка 3"), std::string::npos);
     EXPECT_EQ(FindProfile(list.profiles, "ok"), "ok=RS232[5](3)");
     EXPECT_EQ(FindProfile(list.profiles, "o"), "");
+    EXPECT_EQ(list.badLines, (std::vector<std::string>{"bad=Serial(1)", "RS232[1"}));
+}
 
-    SaveProfileList(path, list.profiles);
-    EXPECT_EQ(test::ReadBytes(path), "m=\xCC\xEE\xE4\xE5\xEC(1)\r\nok=RS232[5](3)\r\n");
+TEST(ProfileList, EditedInTheOrderGivenAndSavedWithTheBadLinesKept) {
+    test::TTempFolder dir;
+    const std::string path = dir.File("connection.cfg");
+    test::WriteBytes(path, "b=Opto\r\nbad=Serial(1)\r\nA=Opto[3]\r\nc=Opto\r\n");
+    // Letter case ignored: the window passes its collator, the list only keeps to it.
+    TProfileList list(
+        path, [](const std::string& a, const std::string& b) { return AsciiLowered(a) < AsciiLowered(b); });
+    EXPECT_EQ(list.Load().size(), 1u);
+    EXPECT_EQ(list.Entries(), (std::vector<std::string>{"A=Opto[3]", "b=Opto", "c=Opto"}));
+    EXPECT_EQ(list.Insert("Bb=Opto"), 2);  // byte order would put it first
+    EXPECT_EQ(list.Replace(0, "d=Opto"), 3);
+    list.Remove(0);
+    EXPECT_EQ(list.IndexOf("c=Opto"), 1);
+    EXPECT_EQ(list.IndexOf("A=Opto[3]"), -1);
+    list.Save();
+    EXPECT_EQ(test::ReadBytes(path), "Bb=Opto\r\nc=Opto\r\nd=Opto\r\nbad=Serial(1)\r\n");
+
+    // The name of a new profile: the first number not taken.
+    list.Assign({"Подключение_1=Opto", "Подключение_3=Opto", "Подключение_=Opto"});
+    EXPECT_EQ(list.UnusedName("Подключение_"), "Подключение_2");
+    // Without an order: byte order.
+    TProfileList plain(path);
+    plain.Load();
+    EXPECT_EQ(plain.Entries(), (std::vector<std::string>{"Bb=Opto", "c=Opto", "d=Opto"}));
+}
+
+TEST(ProfileList, AFileThatCouldNotBeReadOrIsReadOnlyIsNeverRewritten) {
+    test::TTempFolder dir;
+    const std::string damaged = dir.File("damaged.cfg");
+    test::WriteBytes(damaged, std::string("RS232(1)\r\n\0", 11));
+    TProfileList list(damaged);
+    const std::vector<std::string> problems = list.Load();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(list.Count(), 0);
+    list.Insert("a=Opto");
+    EXPECT_THROW(list.Save(), TError);
+    EXPECT_EQ(test::ReadBytes(damaged), std::string("RS232(1)\r\n\0", 11));
+
+    const std::string locked = dir.File("locked.cfg");
+    test::WriteBytes(locked, "a=Opto\r\n");
+    chmod(locked.c_str(), 0444);
+    TProfileList readOnly(locked);
+    readOnly.Load();
+    readOnly.Insert("b=Opto");
+    try {
+        readOnly.Save();
+        FAIL() << "a read-only file was replaced";
+    } catch (const TError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Список подключений не сохранен: файл " + locked + " доступен только для чтения");
+    }
+    EXPECT_EQ(test::ReadBytes(locked), "a=Opto\r\n");
+}
+
+TEST(ProfileLine, NameKindAndShownAddress) {
+    struct Case {
+        const char* line;
+        const char* display;
+        const char* definition;
+        PortKind kind;
+        int address;
+    };
+    const Case cases[] = {
+        {"Щит=RS485[5,2,,1](3,19200)", "Щит", "RS485[5,2,,1](3,19200)", PortKind::RS485, 5},
+        {"Opto[7](2)", "Opto[7](2)", "Opto[7](2)", PortKind::Opto, 7},
+        {"=RS232[9](1)", "=RS232[9](1)", "RS232[9](1)", PortKind::RS232, 9},
+        {"Модем 2=RS232(1)", "Модем 2", "RS232(1)", PortKind::RS232, 0},  // the name is no port type
+        {"Линия=Модем[4](T555,7)", "Линия", "Модем[4](T555,7)", PortKind::Modem, 4},
+        {"ПЛК=PLCModem[1,3,,0](3)", "ПЛК", "PLCModem[1,3,,0](3)", PortKind::PLCModem, 1},
+        {"x=RS232[12](7,abc)", "x", "RS232[12](7,abc)", PortKind::RS232, 12},  // parameters that do not parse
+        {"x=RS232[300](7)", "x", "RS232[300](7)", PortKind::RS232, 0},
+        {"x=Serial[5](1)", "x", "Serial[5](1)", PortKind::Unknown, 5},
+        {"", "", "", PortKind::Unknown, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(ProfileDisplayText(c.line), c.display);
+        EXPECT_EQ(ProfileDefinition(c.line), c.definition);
+        EXPECT_EQ(ProfilePortKind(c.line), c.kind);
+        EXPECT_EQ(ShownProfileAddress(c.line), c.address);
+    }
 }
 
 TEST(ProfileList, ManyBadLinesMakeAShortReport) {
@@ -247,8 +330,8 @@ TEST(SerialList, RoundTrip) {
 TEST(SerialList, DamagedListIsRefusedWholeAndLeftAsItIs) {
     test::TTempFolder dir;
     const std::string path = dir.File("list.snlst");
-    for (const std::string& bytes : {std::string("12345678\r\nabc,1\r\n"), std::string("123456789\r\n"),
-                                     std::string("1234\0\r\n", 7)}) {
+    for (const std::string& bytes :
+         {std::string("12345678\r\nabc,1\r\n"), std::string("123456789\r\n"), std::string("1234\0\r\n", 7)}) {
         test::WriteBytes(path, bytes);
         EXPECT_THROW(LoadSerialNumbers(path), TError) << bytes;
         EXPECT_EQ(test::ReadBytes(path), bytes);

@@ -39,6 +39,37 @@ std::pair<std::string_view, std::string_view> SplitName(std::string_view text) {
 
 }  // namespace
 
+std::string_view ProfileName(std::string_view line) { return SplitName(line).first; }
+
+std::string_view ProfileDefinition(std::string_view line) { return SplitName(line).second; }
+
+std::string_view ProfileDisplayText(std::string_view line) {
+    const std::string_view name = ProfileName(line);
+    return name.empty() ? line : name;
+}
+
+PortKind ProfilePortKind(std::string_view line) {
+    const PortTypeEntry* type = MatchPortType(ProfileDefinition(line));
+    return type ? type->kind : PortKind::Unknown;
+}
+
+uint8_t ShownProfileAddress(const std::string& line) {
+    if (line.empty()) return 0;
+    try {
+        return ParseProfile(line).fields.address;
+    } catch (const TError&) {
+    }
+    const std::string_view definition = ProfileDefinition(line);
+    const size_t open = definition.find('[');
+    if (open == std::string_view::npos) return 0;
+    int address = 0;
+    for (size_t i = open + 1; i < definition.size() && definition[i] >= '0' && definition[i] <= '9'; ++i) {
+        address = address * 10 + (definition[i] - '0');
+        if (address > 255) return 0;
+    }
+    return static_cast<uint8_t>(address);
+}
+
 ParsedProfile ParseProfile(const std::string& profileText) {
     ParsedProfile result;
     const auto [name, afterName] = SplitName(profileText);

@@ -1,10 +1,13 @@
 #include "core/protocol/profile_list.h"
 
+#include <algorithm>
+
 #include "core/connection/port_types.h"
 #include "core/error.h"
 #include "core/protocol/profile.h"
 #include "core/protocol/search_bounds.h"
 #include "core/settings_path.h"
+#include "core/text/atomic_save.h"
 #include "core/text/text_file.h"
 
 namespace tsk {
@@ -48,23 +51,81 @@ ProfileList LoadProfileList(const std::string& path) {
         } catch (const TUnsupportedPortType&) {
             list.profiles.push_back(line);  // well formed; kept for the builds that open it
         } catch (const TError& e) {
+            list.badLines.push_back(line);
             list.errors.Add(path, i + 1, e.what());
         }
     }
     return list;
 }
 
-void SaveProfileList(const std::string& path, const std::vector<std::string>& profiles) {
-    WriteTextFileLines(path, profiles);
-}
-
 std::string FindProfile(const std::vector<std::string>& profiles, const std::string& name) {
     for (const auto& profile : profiles) {
-        const size_t eq = profile.find('=');
-        if (eq != std::string::npos && profile.compare(0, eq, name) == 0) return profile;
+        if (profile.find('=') != std::string::npos && ProfileName(profile) == name) return profile;
     }
     return {};
 }
+
+TProfileList::TProfileList(std::string path, TProfileOrder less)
+    : path_(std::move(path)), less_(less ? std::move(less) : std::less<std::string>()) {}
+
+std::vector<std::string> TProfileList::Load() {
+    entries_.clear();
+    keptLines_.clear();
+    loadError_.clear();
+    ProfileList list;
+    try {
+        list = LoadProfileList(path_);
+    } catch (const TError& e) {
+        loadError_ = e.what();
+        return {loadError_};
+    }
+    entries_ = std::move(list.profiles);
+    keptLines_ = std::move(list.badLines);
+    std::stable_sort(entries_.begin(), entries_.end(), less_);
+    return list.errors.Lines();
+}
+
+void TProfileList::Save() const {
+    if (!loadError_.empty()) {
+        throw TError("Список подключений не сохранен: файл " + path_ +
+                     " не был прочитан при запуске программы (" + loadError_ + ")");
+    }
+    if (IsReadOnlyFile(path_)) {
+        throw TError("Список подключений не сохранен: файл " + path_ + " доступен только для чтения");
+    }
+    std::vector<std::string> lines = entries_;
+    lines.insert(lines.end(), keptLines_.begin(), keptLines_.end());
+    WriteTextFileLines(path_, lines);
+}
+
+int TProfileList::IndexOf(const std::string& line) const {
+    const auto it = std::find(entries_.begin(), entries_.end(), line);
+    return it == entries_.end() ? -1 : static_cast<int>(it - entries_.begin());
+}
+
+std::string TProfileList::UnusedName(const std::string& prefix) const {
+    for (int n = 1;; ++n) {
+        std::string name = prefix + std::to_string(n);
+        if (FindProfile(entries_, name).empty()) return name;
+    }
+}
+
+int TProfileList::Insert(const std::string& line) {
+    const auto at = std::upper_bound(entries_.begin(), entries_.end(), line, less_) - entries_.begin();
+    entries_.insert(entries_.begin() + at, line);
+    return static_cast<int>(at);
+}
+
+int TProfileList::Replace(int index, const std::string& line) {
+    Remove(index);
+    return Insert(line);
+}
+
+void TProfileList::Remove(int index) {
+    if (index >= 0 && index < Count()) entries_.erase(entries_.begin() + index);
+}
+
+void TProfileList::Assign(std::vector<std::string> lines) { entries_ = std::move(lines); }
 
 std::vector<std::string> LoadSerialNumbers(const std::string& path) {
     std::vector<std::string> serials;

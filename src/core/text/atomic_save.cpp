@@ -112,3 +112,13 @@ void AtomicSave(const std::string& path, std::string_view bytes) {
 }
 
 }  // namespace tsk
+
+namespace tsk {
+
+bool IsReadOnlyFile(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    return (st.st_mode & S_IWUSR) == 0;
+}
+
+}  // namespace tsk

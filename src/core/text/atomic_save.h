@@ -11,4 +11,8 @@ namespace tsk {
 // by no save) are removed first.
 void AtomicSave(const std::string& path, std::string_view bytes);
 
+// True when the file exists and its owner may not write it: the user protected it on purpose, and
+// AtomicSave (a rename over the old file) would otherwise replace it regardless.
+bool IsReadOnlyFile(const std::string& path);
+
 }  // namespace tsk

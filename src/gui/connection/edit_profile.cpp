@@ -37,9 +37,8 @@ ParsedProfile ParseForEditing(const std::string& profileText, bool& keepType) {
     } catch (const TError&) {
     }
     ParsedProfile partial;
-    const size_t eq = profileText.find('=');
-    const std::string name = eq == std::string::npos ? std::string() : profileText.substr(0, eq);
-    const std::string rest = eq == std::string::npos ? profileText : profileText.substr(eq + 1);
+    const std::string name(ProfileName(profileText));
+    const std::string rest(ProfileDefinition(profileText));
     const PortTypeEntry* type = MatchPortType(rest);
     const std::string afterType = type ? rest.substr(std::string(type->name).size()) : std::string();
     const size_t paren = afterType.find('(');

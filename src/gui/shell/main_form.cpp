@@ -28,6 +28,7 @@
 #include "gui/shell/configurator.h"
 #include "gui/shell/menu_mnemonics.h"
 #include "gui/shell/net_address_edit.h"
+#include "gui/shell/profile_order.h"
 #include "gui/shell/qt_user_interface.h"
 #include "gui/shell/traffic_log.h"
 #include "gui/shell/wait_form.h"
@@ -81,7 +82,7 @@ TMainForm::TMainForm(TDevice& device, TQtUserInterface& ui, TMainFormOptions opt
       device_(device),
       ui_(ui),
       options_(std::move(options)),
-      connections_(options_.profileListPath),
+      connections_(options_.profileListPath, ProfileLess),
       actions_(new TActionList(this)) {
     setObjectName(QStringLiteral("MainForm"));
     setMinimumSize(kMinWidth, kMinHeight);

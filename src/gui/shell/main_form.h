@@ -14,8 +14,8 @@
 #include <string>
 
 #include "core/protocol/device_session.h"
+#include "core/protocol/profile_list.h"
 #include "gui/pages/frame_base.h"
-#include "gui/shell/connection_list.h"
 #include "gui/shell/cursor_hint.h"
 #include "gui/shell/main_settings.h"
 
@@ -71,7 +71,7 @@ class TMainForm : public QMainWindow {
     QMenu* MacroMenu() const { return macroMenu_; }
 
     // The connection list and the selected entry (-1: none).
-    const TConnectionList& Connections() const { return connections_; }
+    const TProfileList& Connections() const { return connections_; }
     int CurrentConnection() const;
     std::string CurrentProfile() const;
     // As a selection in the connection box: remembered in the settings, the address field follows.
@@ -202,7 +202,7 @@ class TMainForm : public QMainWindow {
     TQtUserInterface& ui_;
     TMainFormOptions options_;
     TMainSettings settings_;
-    TConnectionList connections_;
+    TProfileList connections_;
     TActionList* actions_;
     TProfileDialog profileDialog_;
     std::unique_ptr<TMacroHost> macroHost_;

@@ -7,6 +7,7 @@
 #include "core/error.h"
 #include "core/protocol/device.h"
 #include "core/protocol/device_session.h"
+#include "core/protocol/profile.h"
 #include "core/protocol/show_warning.h"
 #include "core/protocol/wait_guard.h"
 #include "gui/pages/frame_base.h"
@@ -22,26 +23,9 @@ namespace {
 
 constexpr const char* kDefaultProfile = "Opto(1)";
 constexpr const char* kNewProfileName = "Подключение_";
-// Only the dial-up modem holds a line, so only its profiles offer the connect button.
-constexpr const char* kModemType = "Модем";
 
-// The network address of a profile line. A line this build cannot open (a port type it lacks) still
-// has its address in the "[n,...]" part.
-int AddressOfProfile(const std::string& line) {
-    if (line.empty()) return 0;
-    try {
-        return TDevice::ProfileAddress(line);
-    } catch (const TError&) {
-    }
-    const size_t eq = line.find('=');
-    const size_t open = line.find('[', eq == std::string::npos ? 0 : eq + 1);
-    if (open == std::string::npos) return 0;
-    int address = 0;
-    for (size_t i = open + 1; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
-        address = address * 10 + (line[i] - '0');
-        if (address > 255) return 0;
-    }
-    return address;
+QString DisplayText(const std::string& line) {
+    return QString::fromStdString(std::string(ProfileDisplayText(line)));
 }
 
 }  // namespace
@@ -78,7 +62,7 @@ void TMainForm::FillConnectionBox(int select) {
     const QSignalBlocker blocker(cbConnection_);
     cbConnection_->clear();
     for (const std::string& line : connections_.Entries()) {
-        cbConnection_->addItem(QString::fromStdString(TConnectionList::DisplayText(line)));
+        cbConnection_->addItem(DisplayText(line));
     }
     cbConnection_->setCurrentIndex(select);
 }
@@ -110,13 +94,13 @@ void TMainForm::ConnectionBoxActivated(int index) {
     ShowProfileAddress();
 }
 
-void TMainForm::ShowProfileAddress() { eNetAdr_->SetValue(AddressOfProfile(CurrentProfile())); }
+void TMainForm::ShowProfileAddress() { eNetAdr_->SetValue(ShownProfileAddress(CurrentProfile())); }
 
 void TMainForm::AddressEdited(int address) {
     const int index = CurrentConnection();
     if (index < 0) return;
     const std::string& line = connections_.Line(index);
-    if (address == AddressOfProfile(line)) return;
+    if (address == ShownProfileAddress(line)) return;
     const std::string changed = TDevice::WithProfileAddress(line, address);
     if (changed.empty()) return;
     const int moved = connections_.Replace(index, changed);
@@ -154,19 +138,8 @@ void TMainForm::SetProfileDialog(TProfileDialog dialog) {
 
 bool TMainForm::AddConnectionExecute() {
     if (!profileDialog_) return true;
-    int n = 1;
-    for (;;) {
-        const std::string name = kNewProfileName + std::to_string(n);
-        bool taken = false;
-        for (const std::string& line : connections_.Entries()) {
-            const size_t eq = line.find('=');
-            if (eq != std::string::npos && line.compare(0, eq, name) == 0) taken = true;
-        }
-        if (!taken) break;
-        ++n;
-    }
     const std::string suggested =
-        kNewProfileName + std::to_string(n) + "=" + TConnectionList::Definition(CurrentProfile());
+        connections_.UnusedName(kNewProfileName) + "=" + std::string(ProfileDefinition(CurrentProfile()));
     const std::string line = profileDialog_(QStringLiteral("Добавление нового подключения"), suggested);
     if (line.empty()) return true;
     const int index = connections_.Insert(line);
@@ -195,7 +168,7 @@ bool TMainForm::EditConnectionExecute() {
 bool TMainForm::DeleteConnectionExecute() {
     const int index = CurrentConnection();
     if (index < 0) return true;
-    const QString name = QString::fromStdString(TConnectionList::DisplayText(connections_.Line(index)));
+    const QString name = DisplayText(connections_.Line(index));
     if (!AskOkCancel(this, QStringLiteral("Удаление подключения"),
                      QStringLiteral("Вы уверены что хотите удалить соединение: '") + name + u'\'')) {
         return true;
@@ -265,7 +238,7 @@ void TMainForm::UpdateConnectButtons() {
     }
     panels_[3]->clear();
     sbDisconnect_->setEnabled(false);
-    sbConnect_->setEnabled(CurrentProfile().find(kModemType) != std::string::npos && !ui_.HasWaitWindow());
+    sbConnect_->setEnabled(ProfilePortKind(CurrentProfile()) == PortKind::Modem && !ui_.HasWaitWindow());
 }
 
 }  // namespace tsk::gui

@@ -4,7 +4,7 @@
 #include "core/protocol/show_warning.h"
 #include "core/settings_path.h"
 #include "core/text/ini_file.h"
-#include "gui/shell/file_access.h"
+#include "core/text/atomic_save.h"
 
 namespace tsk::gui {
 namespace {
