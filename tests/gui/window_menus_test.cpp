@@ -1,11 +1,15 @@
 // The window worked from the keyboard and read at a glance: the menu bar's titles and the items of every
 // menu have Alt letters of their own on every tab, the table commands and the exit have their Ctrl keys
-// and no two commands share a key, and the active tab's caption is drawn bold.
+// and no two commands share a key, the active tab's caption is drawn bold, and the about box names the
+// product and its version.
+#include <QDate>
 #include <QImage>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
@@ -117,6 +121,27 @@ TEST_F(WindowMenus, TheActiveTabsCaptionIsBold) {
     const int active = Ink(bar, 3);
     EXPECT_GT(inactive, 0);
     EXPECT_GT(active, inactive * 5 / 4) << inactive << " dark pixels inactive, " << active << " active";
+}
+
+TEST_F(WindowMenus, TheAboutBoxNamesTheProductAndItsVersionWithTheBuildDate) {
+    Start();
+    QString title, product, version;
+    modal_.Then([&](QWidget* window) {
+        title = window->windowTitle();
+        product = window->findChild<QLabel*>(QStringLiteral("lbProduct"))->text();
+        version = window->findChild<QLabel*>(QStringLiteral("lbVersion"))->text();
+        window->close();
+    });
+    Child<QAction>("miAbout")->trigger();
+    ASSERT_TRUE(modal_.Done());
+    EXPECT_EQ(title, QStringLiteral("О программе"));
+    EXPECT_EQ(product, QStringLiteral("Сервис для модуля расширения «GSM/GPRS контроллер»"));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral(R"(^Версия \d+\.\d+\.\d+\.\d+  \(build on (\d\d\.\d\d\.\d{4})\)$)"))
+            .match(version);
+    ASSERT_TRUE(match.hasMatch()) << version.toStdString();
+    const QDate built = QDate::fromString(match.captured(1), QStringLiteral("dd.MM.yyyy"));
+    EXPECT_TRUE(built.isValid() && built <= QDate::currentDate()) << version.toStdString();
 }
 
 }  // namespace
