@@ -96,7 +96,7 @@ TEST(Profile, BadProfilesNameTheTextAfterTheName) {
     EXPECT_EQ(ErrorOf("n=Serial(1)"), "Ошибка создания соединения 'Serial(1)'");
     EXPECT_EQ(ErrorOf("n=RS232[5,0(1)"), "Ошибка создания соединения 'RS232[5,0(1)'");
     EXPECT_EQ(ErrorOf("RS232(1"), "Ошибка создания соединения 'RS232(1'");
-    EXPECT_EQ(ErrorOf(""), "Ошибка создания соединения ''");
+    EXPECT_EQ(ErrorOf(""), "Ошибка создания соединения '': подключение не выбрано");
     EXPECT_EQ(ErrorOf("RS232(1,99)"),
               "Ошибка задания параметров последовательного порта: скорость вне "
               "диапазона 100..115200");

@@ -68,6 +68,24 @@ TEST_F(Connections, MissingFileGivesOneOptoEntryAndWritesNothing) {
     EXPECT_FALSE(FileExists(ProfilesPath()));
 }
 
+// The stored selection points past a list that has shrunk since: nothing is selected, nothing is
+// rewritten, and a read says what is missing instead of trying some connection.
+TEST_F(Connections, AStoredSelectionThatNoLongerExistsSelectsNothingAndAReadSaysSo) {
+    WriteProfiles({"Один=Opto[3]", "Два=Opto[7]"});
+    WriteSettings({"[common]", "cur_connection=5"});
+    const std::string profiles = ReadBytes(ProfilesPath());
+    Start();
+    EXPECT_EQ(form_->CurrentConnection(), -1);
+    AddPage({kPageRead});
+    modal_.Box();
+    EXPECT_FALSE(form_->Actions().ExecuteByName(QStringLiteral("Read"), {}));
+    ASSERT_TRUE(modal_.Done());
+    EXPECT_EQ(modal_.boxes.at(0).text,
+              QStringLiteral("Ошибка создания соединения '': подключение не выбрано"));
+    EXPECT_EQ(ReadBytes(ProfilesPath()), profiles);
+    EXPECT_EQ(tsk::TIniFile(SettingsPath()).ReadInteger("common", "cur_connection", -1), 5);
+}
+
 TEST_F(Connections, AddressFieldRewritesTheCurrentProfileLine) {
     // Unsorted on disk: any rewrite would show.
     WriteProfiles({"Щит=RS485[5,2,,1](3,19200)", "Абонент=Opto"});

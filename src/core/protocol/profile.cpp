@@ -75,6 +75,8 @@ ParsedProfile ParseProfile(const std::string& profileText) {
     const auto [name, afterName] = SplitName(profileText);
     result.fields.name = std::string(name);
 
+    // No profile at all: the window's selection points at no entry (a list shorter than the stored choice).
+    if (profileText.empty()) BadProfile(afterName, "подключение не выбрано");
     const PortTypeEntry* type = MatchPortType(afterName);
     if (!type) BadProfile(afterName);
     result.typeName = type->name;
