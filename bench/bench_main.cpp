@@ -3,16 +3,16 @@
 // (d) TCP on loopback, (e) whole page reads over a pseudo-terminal against their floor, (f) the GSM page's
 // read and write against their floor, (g) the controller search's probes on simulated buses and the time
 // of a probe a device answers.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <arpa/inet.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -26,8 +26,8 @@
 #include "bench_sim.h"
 #include "bus_search.h"
 #include "core/connection/com_variants.h"
-#include "core/connection/xport.h"
 #include "core/connection/serial_settings.h"
+#include "core/connection/xport.h"
 #include "core/error.h"
 #include "core/protocol/connection.h"
 #include "core/protocol/frame.h"
@@ -43,12 +43,15 @@ namespace {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Reads the software version (parameter 0x14): the simulator answers "0512".
+constexpr uint8_t kReadVersion[] = {0x03, 0x14, 0x00, 0x00, 0x00};
+
 // A port that answers every frame at once with the reply prepared for it: the engine alone is measured.
 class TMemoryPort : public TPort {
    public:
     int Open() override { return 0; }
     int Write(const uint8_t*, int len) override { return len; }
-    int Read(uint8_t* buf, int max, unsigned) override {
+    int Read(uint8_t* buf, int max, unsigned, TReplyEnd*) override {
         const int n = std::min(max, replyLength);
         std::memcpy(buf, reply, static_cast<size_t>(n));
         return n;
@@ -66,7 +69,6 @@ void BenchEngine() {
     TConnection connection;
     connection.AdoptPort(std::move(port));
     connection.SetNetAddress(5);
-    const uint8_t request[] = {0, 0x03, 0x14, 0x00, 0x00, 0x00};
     const uint8_t replyBody[] = {0x03, 0x14, 0x00, '0', '5', '1', '2'};
     FrameAddress address;
     address.netAddress = 5;
@@ -75,14 +77,11 @@ void BenchEngine() {
 
     constexpr int kWarmup = 1000;
     constexpr int kRuns = 2000000;
-    ExchangeRequest r;
-    r.data = request;
-    r.length = sizeof request;
-    for (int i = 0; i < kWarmup; ++i) connection.Exchange(r);
+    for (int i = 0; i < kWarmup; ++i) connection.Exchange(kReadVersion);
     const unsigned long allocationsBefore = AllocationCount();
     const auto start = Clock::now();
     unsigned sum = 0;
-    for (int i = 0; i < kRuns; ++i) sum += connection.Exchange(r);
+    for (int i = 0; i < kRuns; ++i) sum += connection.Exchange(kReadVersion).status;
     const auto elapsed = Clock::now() - start;
     const unsigned long allocations = AllocationCount() - allocationsBefore;
     std::printf("(a) engine in memory (frame build + reply validation, plain layout)\n");
@@ -90,37 +89,52 @@ void BenchEngine() {
                 Ms(elapsed) * 1e6 / kRuns, static_cast<double>(allocations) / kRuns, sum ? " [status!]" : "");
 }
 
-void BenchPty(const std::string& bin) {
-    Sim sim = StartSim(bin, {});
+// Median of `runs` exchanges of kReadVersion on a serial line to the simulator, in one reply-end mode.
+double PtyExchangeMs(const char* line, bool fastEnd, int runs, uint32_t& fallbacks) {
     TConnection connection;
-    connection.AdoptPort(std::make_unique<TRS232>("7,9600"));
+    connection.AdoptPort(std::make_unique<TRS232>(line));
+    connection.SetFastReplyEnd(fastEnd);
     connection.SetNetAddress(5);
     connection.Port().Open();
-    const uint8_t request[] = {0, 0x03, 0x14, 0x00, 0x00, 0x00};
-    ExchangeRequest r;
-    r.data = request;
-    r.length = sizeof request;
-    connection.Exchange(r);  // warm-up
-    constexpr int kRuns = 40;
+    connection.Exchange(kReadVersion);  // warm-up
     std::vector<double> times;
-    for (int i = 0; i < kRuns; ++i) {
+    for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
-        connection.Exchange(r);
+        connection.Exchange(kReadVersion);
         times.push_back(Ms(Clock::now() - start));
     }
-    std::sort(times.begin(), times.end());
-    const double median = times[times.size() / 2];
-    // The floor: both frames on the wire (10 bits a byte at 9600 baud) plus the silence that ends the read.
-    const SerialTimeouts t = ComputeSerialTimeouts(ParseSerialSettings("7,9600", TRS232::Defaults()), 4);
-    // Request 05 03 14 00 00 00 + CRC (8 bytes); reply 05 03 14 00 "0512" + CRC (10 bytes).
-    const double wire = (8.0 + 10.0) * 10.0 * 1000.0 / 9600.0;
-    const double floor = wire + t.intervalMs;
-    std::printf("(b) exchange over a pseudo-terminal at an emulated 9600 baud (8 + 10 bytes on the wire)\n");
-    std::printf(
-        "    median %.2f ms, min %.2f, max %.2f; floor %.2f ms (wire %.2f + end-of-reply silence %u)\n",
-        median, times.front(), times.back(), floor, wire, t.intervalMs);
-    std::printf("    overhead above the floor: %.2f ms per exchange (goal under 2 ms)\n", median - floor);
+    fallbacks = connection.Statistics().fastEndFallbacks;
     connection.Close();
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+void BenchPty(const std::string& bin) {
+    constexpr const char* kLine = "7,9600";
+    constexpr int kRuns = 40;
+    Sim sim = StartSim(bin, {});
+    const SerialSettings settings = ParseSerialSettings(kLine, TRS232::Defaults());
+    const SerialTimeouts t = ComputeSerialTimeouts(settings, RxFifoFactor());
+    const SerialWholeReplyEnd w = ComputeWholeReplyEnd(settings, t);
+    // Request 05 03 14 00 00 00 + CRC (8 bytes); reply 05 03 14 00 "0512" + CRC (10 bytes), 10 bits a byte.
+    const double wire = (8.0 + 10.0) * 10.0 * 1000.0 / 9600.0;
+    const double guard = w.guardUs / 1000.0;
+    uint32_t classicFallbacks = 0, fastFallbacks = 0;
+    const double classic = PtyExchangeMs(kLine, false, kRuns, classicFallbacks);
+    const double fast = PtyExchangeMs(kLine, true, kRuns, fastFallbacks);
+    std::printf(
+        "(b) exchange over a pseudo-terminal at an emulated 9600 baud (8 + 10 bytes on the wire %.2f ms), "
+        "median of %d\n",
+        wire, kRuns);
+    std::printf(
+        "    classic reply end: %.2f ms = wire + %.2f ms (end-of-reply silence %u ms; goal under wire + "
+        "silence + 2 ms)%s\n",
+        classic, classic - wire, t.intervalMs, classic > wire + t.intervalMs + 2 ? " GOAL MISSED" : "");
+    std::printf(
+        "    fast reply end:    %.2f ms = wire + %.2f ms (guard %.2f ms; goal under wire + guard + 2 ms = "
+        "%.2f)%s; %.2fx the classic time, %u fallbacks\n",
+        fast, fast - wire, guard, wire + guard + 2, fast > wire + guard + 2 ? " GOAL MISSED" : "",
+        fast / classic, fastFallbacks);
     StopSim(sim);
 }
 
@@ -138,13 +152,9 @@ void BenchWaitCpu(const std::string& bin) {
     connection.AdoptPort(std::make_unique<TRS232>("7,9600,,,,5000"));
     connection.SetNetAddress(5);
     connection.Port().Open();
-    const uint8_t request[] = {0, 0x03, 0x14, 0x00, 0x00, 0x00};
-    ExchangeRequest r;
-    r.data = request;
-    r.length = sizeof request;
     const double cpuStart = CpuMs();
     const auto start = Clock::now();
-    connection.Exchange(r);
+    connection.Exchange(kReadVersion);
     const double wall = Ms(Clock::now() - start);
     const double cpu = CpuMs() - cpuStart;
     std::printf(
@@ -159,15 +169,11 @@ double TcpExchangeMs(const std::string& params, int runs) {
     connection.AdoptPort(std::make_unique<TXPort>(params));
     connection.SetNetAddress(5);
     connection.Port().Open();
-    const uint8_t request[] = {0, 0x03, 0x14, 0x00, 0x00, 0x00};
-    ExchangeRequest r;
-    r.data = request;
-    r.length = sizeof request;
-    connection.Exchange(r);  // warm-up
+    connection.Exchange(kReadVersion);  // warm-up
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const auto start = Clock::now();
-        connection.Exchange(r);
+        connection.Exchange(kReadVersion);
         times.push_back(Ms(Clock::now() - start));
     }
     connection.Close();
@@ -186,13 +192,14 @@ void BenchTcp(const std::string& bin) {
     const uint8_t frame[] = {0x05, 0x03, 0x14, 0x00, 0x00, 0x00, 0xBE, 0x41};
     const double bare = BareRoundTripMs(address, frame, sizeof frame, 10, kRuns);
     std::printf("(d) exchange over TCP on loopback against the simulator (delays 0), median of %d\n", kRuns);
-    std::printf("    TXPort + engine %.3f ms, bare socket round trip %.3f ms: ratio %.2f (goal under 1.5)\n", ours,
-                bare, ours / bare);
+    std::printf("    TXPort + engine %.3f ms, bare socket round trip %.3f ms: ratio %.2f (goal under 1.5)\n",
+                ours, bare, ours / bare);
     // The default parameter text: 25 ms before every frame; what is spent beyond it is ours.
     const double defaults = TcpExchangeMs(host + "," + port + ",,,,0", 40);
-    std::printf("    default parameter text: %.3f ms per exchange, %.3f ms above the 25 ms pre-write delay "
-                "(goal under 1 ms)\n",
-                defaults, defaults - 25.0);
+    std::printf(
+        "    default parameter text: %.3f ms per exchange, %.3f ms above the 25 ms pre-write delay "
+        "(goal under 1 ms)\n",
+        defaults, defaults - 25.0);
     StopSim(sim);
 }
 

@@ -21,6 +21,7 @@ namespace {
 constexpr const char* kLine = "7,9600";
 constexpr int kRuns = 3;
 constexpr double kClassicGoal = 1.10;
+constexpr double kFastGoal = 0.55;
 
 // Commands each operation requires, each behind its pre-command. The GSM blocks: APN, user and password of
 // both slots (6), radio access (2), check method (2), SMTP server (2), secure mode (2), SMTP user, password,
@@ -60,15 +61,19 @@ void SerialRuns(const std::string& bin) {
     TGsmPage page(device);
     std::printf("(f) GSM page over a pseudo-terminal at an emulated 9600 baud, median of %d\n", kRuns);
     try {
-        ReportAgainstFloor(
-            {"read, classic reply end", [&] { page.Read(); }, kReadFrames, silenceMs, kClassicGoal}, device,
-            tally, kRuns);
-        ReportAgainstFloor({"write, classic reply end",
-                            [&] {
-                                if (!page.Write()) throw TError("the write was declined");
-                            },
-                            kWriteFrames, silenceMs, kClassicGoal},
-                           device, tally, kRuns);
+        for (const bool fast : {false, true}) {
+            device.Connection().SetFastReplyEnd(fast);
+            const double goal = fast ? kFastGoal : kClassicGoal;
+            ReportAgainstFloor({fast ? "read, fast reply end" : "read, classic reply end",
+                                [&] { page.Read(); }, kReadFrames, silenceMs, goal},
+                               device, tally, kRuns);
+            ReportAgainstFloor({fast ? "write, fast reply end" : "write, classic reply end",
+                                [&] {
+                                    if (!page.Write()) throw TError("the write was declined");
+                                },
+                                kWriteFrames, silenceMs, goal},
+                               device, tally, kRuns);
+        }
     } catch (...) {
         device.Connection().SetTrace(nullptr);
         device.Disconnect();

@@ -19,7 +19,9 @@ namespace {
 
 constexpr const char* kLine = "7,9600";
 constexpr int kRuns = 3;
-constexpr double kGoalRatio = 1.10;
+// Of the classic floor: the classic reply end comes close to it, the fast one cuts each reply's silence.
+constexpr double kClassicGoalRatio = 1.10;
+constexpr double kFastGoalRatio = 0.55;
 
 // Frames required of each read. The configuration: identification, 14 more controller parameters (type,
 // serial, date, three version texts, user id, two interfaces, the modem id, four mode words), each behind
@@ -44,21 +46,31 @@ void BenchPageReads(const std::string& bin) {
 
     std::printf("(e) page reads over a pseudo-terminal at an emulated 9600 baud, median of %d\n", kRuns);
     try {
-        ReportAgainstFloor({"configuration",
-                            [&] {
-                                if (!ReadConfiguration(device))
-                                    throw TError("the simulator is no controller");
-                            },
-                            kConfigFrames, silenceMs, kGoalRatio},
-                           device, tally, kRuns);
-        for (const ArchiveKind* kind : {&ErrorArchive(), &ExternalActionArchive()}) {
-            TArchive archive(*kind);
-            ReportAgainstFloor({kind == &ErrorArchive() ? "error archive" : "external-action archive",
+        for (const bool fast : {false, true}) {
+            device.Connection().SetFastReplyEnd(fast);
+            const double goal = fast ? kFastGoalRatio : kClassicGoalRatio;
+            ReportAgainstFloor({fast ? "configuration, fast reply end" : "configuration, classic reply end",
                                 [&] {
-                                    if (!archive.Read(device)) throw TError("the simulator is no controller");
+                                    if (!ReadConfiguration(device))
+                                        throw TError("the simulator is no controller");
                                 },
-                                kArchiveFrames, silenceMs, kGoalRatio},
+                                kConfigFrames, silenceMs, goal},
                                device, tally, kRuns);
+            for (const ArchiveKind* kind : {&ErrorArchive(), &ExternalActionArchive()}) {
+                TArchive archive(*kind);
+                const bool errors = kind == &ErrorArchive();
+                const char* name = fast ? (errors ? "error archive, fast reply end"
+                                                  : "external-action archive, fast reply end")
+                                        : (errors ? "error archive, classic reply end"
+                                                  : "external-action archive, classic reply end");
+                ReportAgainstFloor({name,
+                                    [&] {
+                                        if (!archive.Read(device))
+                                            throw TError("the simulator is no controller");
+                                    },
+                                    kArchiveFrames, silenceMs, goal},
+                                   device, tally, kRuns);
+            }
         }
     } catch (...) {
         device.Connection().SetTrace(nullptr);

@@ -81,16 +81,12 @@ void RequireArguments(const CliOptions& o, size_t least, size_t most, const char
 }
 
 int Exchange(TDevice& device, const CliOptions& o) {
-    std::vector<uint8_t> request{0x00};  // the placeholder the addressing header replaces
     const auto bytes = HexArguments(o.arguments, 0);
-    request.insert(request.end(), bytes.begin(), bytes.end());
-    ExchangeRequest r;
-    r.data = request.data();
-    r.length = static_cast<uint8_t>(request.size());
-    r.timeoutMs = o.timeoutMs;
-    const uint8_t status = device.Connection().Exchange(r);
-    std::string line = FormatHex(&status, 1);
-    if (r.replyLength > 4) line += " " + FormatHex(r.reply + 4, r.replyLength - 4u);
+    TExchangeOptions options;
+    options.timeoutMs = o.timeoutMs;
+    const TReply reply = device.Connection().Exchange(bytes, options);
+    std::string line = FormatHex(&reply.status, 1);
+    if (!reply.data.empty()) line += " " + FormatHex(reply.data.data(), reply.data.size());
     std::printf("%s\n", line.c_str());
     return kExitOk;
 }

@@ -79,7 +79,7 @@ TEST(CcsimDevice, AnswersTheWorkedFramesInTheirOwnLayout) {
         const auto preParsed = tsk::ParseFrame(preReply->data(), preReply->size());
         ASSERT_TRUE(preParsed);
         EXPECT_EQ(tsk::FormatHex(preParsed->command, preParsed->commandLength), "03 4D 00");
-        EXPECT_EQ(preParsed->address.sequence, tsk::IsExtended(c.layout) ? 0xFE : 0);
+        EXPECT_EQ(preParsed->address.sequence, tsk::FactsOf(c.layout).Extended() ? 0xFE : 0);
 
         const std::string reply = Ask(device, Bytes(c.request));
         EXPECT_EQ(reply, c.reply);

@@ -76,7 +76,7 @@ TEST(FrameDescription, PasswordAndTheCrcOverItAreMaskedInEveryLayout) {
             const std::string hex = Sent(frame).hex;
             EXPECT_EQ(hex, MaskedFrameHex(frame.data(), frame.size()));
             // Header, command, parameter and level stay; the 8 password bytes and the CRC do not.
-            const size_t header = HeaderSize(layout);
+            const size_t header = FactsOf(layout).headerLength;
             const std::string visible = FormatHex(frame.data(), header + 3);
             EXPECT_EQ(hex, visible + " ** ** ** ** ** ** ** ** ** **");
         }

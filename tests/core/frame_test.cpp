@@ -63,10 +63,10 @@ TEST(Frame, ParseRecognisesEveryLayoutAndRejectsDamage) {
         ASSERT_TRUE(parsed);
         EXPECT_EQ(parsed->layout, layout);
         EXPECT_EQ(FormatHex(parsed->command, parsed->commandLength), "10 25 01 AA BB");
-        if (IsExtended(layout)) {
+        if (FactsOf(layout).Extended()) {
             EXPECT_EQ(parsed->address.sequence, 7);
         }
-        if (HasSerialNumber(layout)) {
+        if (FactsOf(layout).HasSerialNumber()) {
             EXPECT_EQ(std::string(parsed->address.serialNumber, 8), "12345678");
         } else {
             EXPECT_EQ(parsed->address.netAddress, 5);

@@ -32,7 +32,7 @@ class TStandInModem : public TPort {
     explicit TStandInModem(int tag) : tag_(tag) {}
     int Open() override { return 30; }
     int Write(const uint8_t*, int) override { return 0; }
-    int Read(uint8_t*, int, unsigned) override { return 0; }
+    int Read(uint8_t*, int, unsigned, TReplyEnd*) override { return 0; }
     PortKind Kind() const override { return PortKind::Modem; }
     bool SameSettings(const TPort& other) const override {
         return static_cast<const TStandInModem&>(other).tag_ == tag_;

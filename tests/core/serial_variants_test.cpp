@@ -21,30 +21,28 @@ void ExpectSettingsError(void (*make)(), const char* what) {
     }
 }
 
-TEST(SerialVariantsTest, DefaultsKindsAndLimits) {
+TEST(SerialVariantsTest, DefaultsKindsAndComNumbers) {
     struct Case {
         std::unique_ptr<TCom> port;
         PortKind kind;
         SerialSettings settings;
         int comNumber;
-        int blockLimit;
     };
     Case cases[] = {
-        {std::make_unique<TRS232>(""), PortKind::RS232, {1, 9600, 0, 0, 1, 0, 0, 0}, 1, 254},
-        {std::make_unique<TOpto>(""), PortKind::Opto, {1, 2400, 2, 1, 1, 0, 0, 0}, 1, 254},
-        {std::make_unique<TRS485>("4"), PortKind::RS485, {4, 9600, 0, 1, 1, 0, 0, 0}, 4, 254},
-        {std::make_unique<TComWithEcho>("4"), PortKind::Com, {4, 9600, 0, 0, 1, 0, 0, 1}, 0, 254},
-        {std::make_unique<TMBUS>("4"), PortKind::MBUS, {4, 9600, 0, 0, 1, 0, 0, 1}, 0, 254},
-        {std::make_unique<TCL>("4"), PortKind::CL, {4, 9600, 0, 0, 1, 0, 0, 1}, 0, 254},
-        {std::make_unique<TPLCModem>(""), PortKind::PLCModem, {1, 300, 0, 0, 1, 2000, 100, 0}, 0, 50},
-        {std::make_unique<TCom>("5", TRS232::Defaults()), PortKind::Com, {5, 9600, 0, 0, 1, 0, 0, 0}, 0, 254},
+        {std::make_unique<TRS232>(""), PortKind::RS232, {1, 9600, 0, 0, 1, 0, 0, 0}, 1},
+        {std::make_unique<TOpto>(""), PortKind::Opto, {1, 2400, 2, 1, 1, 0, 0, 0}, 1},
+        {std::make_unique<TRS485>("4"), PortKind::RS485, {4, 9600, 0, 1, 1, 0, 0, 0}, 4},
+        {std::make_unique<TComWithEcho>("4"), PortKind::Com, {4, 9600, 0, 0, 1, 0, 0, 1}, 0},
+        {std::make_unique<TMBUS>("4"), PortKind::MBUS, {4, 9600, 0, 0, 1, 0, 0, 1}, 0},
+        {std::make_unique<TCL>("4"), PortKind::CL, {4, 9600, 0, 0, 1, 0, 0, 1}, 0},
+        {std::make_unique<TPLCModem>(""), PortKind::PLCModem, {1, 300, 0, 0, 1, 2000, 100, 0}, 0},
+        {std::make_unique<TCom>("5", TRS232::Defaults()), PortKind::Com, {5, 9600, 0, 0, 1, 0, 0, 0}, 0},
     };
     for (const Case& c : cases) {
         const int kind = static_cast<int>(c.kind);
         EXPECT_EQ(c.port->Kind(), c.kind);
         EXPECT_EQ(c.port->Settings(), c.settings) << kind;
         EXPECT_EQ(c.port->ComNumber(), c.comNumber) << kind;
-        EXPECT_EQ(c.port->BlockLimit(), c.blockLimit) << kind;
         EXPECT_FALSE(c.port->IsOpen()) << kind;  // built, not opened
     }
 }

@@ -129,14 +129,11 @@ class XPortEngine : public ::testing::Test {
         connection_.SetSequence(0);
     }
     uint8_t ReadVersion() {
-        request_ = {};
-        request_.data = kReadVersion;
-        request_.length = sizeof kReadVersion;
-        return connection_.Exchange(request_);
+        reply_ = {};
+        reply_ = connection_.Exchange(kReadVersion);
+        return reply_.status;
     }
-    std::string ReplyData() const {
-        return FormatHex(request_.reply + 4, request_.replyLength >= 4 ? request_.replyLength - 4u : 0u);
-    }
+    std::string ReplyData() const { return FormatHex(reply_.data.data(), reply_.data.size()); }
     // The error text of an exchange that fails, "" when it succeeds.
     std::string FailedReadVersion() {
         try {
@@ -147,12 +144,12 @@ class XPortEngine : public ::testing::Test {
         return "";
     }
 
-    static constexpr uint8_t kReadVersion[] = {0x00, 0x03, 0x14, 0x00, 0x00, 0x00};
+    static constexpr uint8_t kReadVersion[] = {0x03, 0x14, 0x00, 0x00, 0x00};
     TTempFolder dir_;
     std::unique_ptr<TcpSimulator> sim_;
     TConnection connection_;
     TRecordingTrace trace_;
-    ExchangeRequest request_;
+    TReply reply_;
 };
 
 TEST_F(XPortEngine, EveryLayoutEndsAtTheReplysCrcNotAtTheTimeout) {

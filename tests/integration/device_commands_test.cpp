@@ -90,7 +90,7 @@ TEST_F(DeviceCommands, EveryDeviceStatusBecomesItsDeviceException) {
             EXPECT_EQ(e.code, status);
             EXPECT_EQ(e.what(), DeviceErrorText(status));
         }
-        EXPECT_EQ(device_.LastReplyLength(), 4);  // updated before the error was raised
+        EXPECT_TRUE(device_.LastReply().empty());  // the refusal carries no data
     }
     try {
         device_.ReadParameter(kParamSoftwareVersion);
@@ -118,15 +118,15 @@ TEST_F(DeviceCommands, EveryDeviceStatusBecomesItsDeviceException) {
     } catch (const TError& e) {
         EXPECT_STREQ(e.what(), "Нет связи с электросчетчиком");
     }
-    EXPECT_EQ(device_.LastReplyLength(), 0);
-    EXPECT_EQ(device_.LastReplyData()[0], 0);
+    EXPECT_TRUE(device_.LastReply().empty());
+    EXPECT_EQ(device_.LastReply().data()[0], 0);
 }
 
 TEST_F(DeviceCommands, ReplyDataIsTerminatedAndReadsBackWhatWasWritten) {
     Start();
-    const auto* text = reinterpret_cast<const char*>(device_.ReadParameter(kParamSoftwareVersion));
+    const auto* text = reinterpret_cast<const char*>(device_.ReadParameter(kParamSoftwareVersion).data());
     EXPECT_STREQ(text, "0512");
-    EXPECT_EQ(device_.LastReplyLength(), 8);
+    EXPECT_EQ(device_.LastReply().size(), 4u);
 
     // The longest value the device keeps goes out and comes back whole.
     std::vector<uint8_t> value(236);
@@ -158,7 +158,7 @@ TEST_F(DeviceCommands, PhaseSelectsTheReadCommand) {
     Start();
     for (int phase = 0; phase <= 3; ++phase) {
         device_.SetPhase(phase);
-        EXPECT_STREQ(reinterpret_cast<const char*>(device_.ReadParameter(kParamSoftwareVersion)), "0512");
+        EXPECT_STREQ(reinterpret_cast<const char*>(device_.ReadParameter(kParamSoftwareVersion).data()), "0512");
     }
     EXPECT_EQ(trace_.commands, (std::vector<std::string>{"03 14 00 00 00", "13 14 00 00 00", "23 14 00 00 00",
                                                          "33 14 00 00 00"}));

@@ -159,7 +159,7 @@ TEST_F(DevicePassword, EndSessionPassesOnAnEchoingLine) {
     Start("", {"--echo-line"}, Line::MBUS);
     EXPECT_TRUE(device_.EnterPassword(0, kFactoryPassword));
     device_.EndSession();
-    EXPECT_STREQ(reinterpret_cast<const char*>(device_.ReadParameter(kParamSoftwareVersion)), "0512");
+    EXPECT_STREQ(reinterpret_cast<const char*>(device_.ReadParameter(kParamSoftwareVersion).data()), "0512");
     EXPECT_EQ(device_.Statistics().echoes, 0u);
     EXPECT_EQ(device_.Statistics().transactionsOk, 3u);
 }

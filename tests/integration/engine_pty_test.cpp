@@ -39,25 +39,20 @@ class EnginePty : public ::testing::Test {
         connection_.Close();
         SetSettingsFilePath("");
     }
-    uint8_t Send(std::vector<uint8_t> command, bool probe = false, uint8_t replyLength = 0) {
-        command.insert(command.begin(), 0);
-        request_ = {};
-        command_ = command;
-        request_.data = command_.data();
-        request_.length = static_cast<uint8_t>(command_.size());
-        request_.replyLength = replyLength;
-        return probe ? connection_.ProbeExchange(request_) : connection_.Exchange(request_);
+    uint8_t Send(const std::vector<uint8_t>& command, bool probe = false, uint8_t replyLength = 0) {
+        TExchangeOptions options;
+        options.expectedReplyLength = replyLength;
+        reply_ = {};
+        reply_ = probe ? connection_.ProbeExchange(command, options) : connection_.Exchange(command, options);
+        return reply_.status;
     }
-    std::string ReplyData() const {
-        return FormatHex(request_.reply + 4, request_.replyLength >= 4 ? request_.replyLength - 4u : 0u);
-    }
+    std::string ReplyData() const { return FormatHex(reply_.data.data(), reply_.data.size()); }
 
     TTempFolder dir_;
     std::unique_ptr<Simulator> sim_;
     TConnection connection_;
     TRecordingTrace trace_;
-    ExchangeRequest request_;
-    std::vector<uint8_t> command_;
+    TReply reply_;
 };
 
 const std::vector<uint8_t> kReadVersion = {0x03, 0x14, 0x00, 0x00, 0x00};

@@ -224,7 +224,6 @@ TEST(XPortSettings, BuiltFromThePortTypeTable) {
     const auto port = ParseProfile("XPort(10.0.0.1,502,,,,0,0)").port;
     EXPECT_EQ(port->Kind(), PortKind::XPort);
     EXPECT_EQ(port->ComNumber(), 0);
-    EXPECT_EQ(port->BlockLimit(), 254);
     const auto& xport = dynamic_cast<const TXPort&>(*port);
     EXPECT_EQ(xport.Tcp().host, "10.0.0.1");
     EXPECT_EQ(xport.Tcp().preWriteDelay, 0u);
@@ -268,7 +267,9 @@ class XPortTest : public ::testing::Test {
     }
     std::string Read(int max = 254, unsigned timeoutMs = 0) {
         std::vector<uint8_t> buf(static_cast<size_t>(max));
-        const int n = port_->Read(buf.data(), max, timeoutMs);
+        // The engine's reply-end test, as an exchange hands it to the port.
+        TFrameEnd end;
+        const int n = port_->Read(buf.data(), max, timeoutMs, &end);
         return FormatHex(buf.data(), static_cast<size_t>(n));
     }
 
@@ -489,12 +490,9 @@ TEST_F(XPortTest, ConverterThatNeverAnswersIsNoReply) {
     connection.AdoptPort(std::make_unique<TXPort>(Params("300,,,0,0")));
     connection.Port().Open();
     connection.SetNetAddress(5);
-    const uint8_t command[] = {0x00, 0x03, 0x14, 0x00, 0x00, 0x00};
-    ExchangeRequest request;
-    request.data = command;
-    request.length = sizeof command;
+    const uint8_t command[] = {0x03, 0x14, 0x00, 0x00, 0x00};
     std::string error;
-    const auto elapsed = Timed([&] { error = ErrorOf([&] { connection.Exchange(request); }); });
+    const auto elapsed = Timed([&] { error = ErrorOf([&] { connection.Exchange(command); }); });
     EXPECT_EQ(error, "Нет связи с электросчетчиком");
     EXPECT_GE(elapsed, milliseconds(300));
     EXPECT_EQ(connection.ResultText(), "2");

@@ -34,7 +34,7 @@ int64_t HostLocalSeconds() {
 DeviceModel::DeviceModel(DeviceState state) : state_(std::move(state)) {}
 
 bool DeviceModel::IsAddressedToUs(const tsk::ParsedFrame& frame) const {
-    if (!tsk::HasSerialNumber(frame.layout)) return frame.address.netAddress == state_.identity.netAddress;
+    if (!tsk::FactsOf(frame.layout).HasSerialNumber()) return frame.address.netAddress == state_.identity.netAddress;
     const SerialNumber& ours = state_.identity.serialNumber;
     for (size_t i = 0; i < ours.size(); ++i) {
         const char wanted = frame.address.serialNumber[i];

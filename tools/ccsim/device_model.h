@@ -29,8 +29,8 @@ inline constexpr uint8_t kWriteCommand = 0x10;
 inline constexpr uint8_t kPasswordCommand = 0x1F;
 inline constexpr uint8_t kEndSessionCommand = 0x20;
 
-// The pre-command that points the next command at the controller itself: 0x03 and the access code.
-inline constexpr uint8_t kPreCommand[] = {0x03, 'M', 'I', 'R', 'O'};
+// The pre-command that points the next command at the controller itself.
+using tsk::kPreCommand;
 
 bool IsReadCommand(uint8_t command);
 bool IsPreCommand(const uint8_t* command, size_t n);

@@ -30,8 +30,7 @@ struct Identity {
 };
 
 // Longest value the device keeps: a read reply carrying it must still fit a frame in the widest layout.
-inline constexpr size_t kMaxValueLength =
-    tsk::kFrameBufferSize - tsk::FrameOverhead(tsk::FrameLayout::ExtSerial) - 3;
+inline constexpr size_t kMaxValueLength = tsk::FactsOf(tsk::FrameLayout::ExtSerial).MaxReplyData();
 
 struct ParamKey {
     Target target = Target::Meter;

@@ -15,7 +15,7 @@ int DirectPort::Write(const uint8_t* buf, int len) {
     return len;
 }
 
-int DirectPort::Read(uint8_t* buf, int max, unsigned) {
+int DirectPort::Read(uint8_t* buf, int max, unsigned, tsk::TReplyEnd*) {
     const auto n = std::min(pending_.size(), static_cast<size_t>(std::max(max, 0)));
     std::copy_n(pending_.begin(), n, buf);
     pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));

@@ -16,7 +16,7 @@ class DirectPort final : public tsk::TPort {
 
     int Open() override { return 0; }
     int Write(const uint8_t* buf, int len) override;
-    int Read(uint8_t* buf, int max, unsigned timeoutMs) override;
+    int Read(uint8_t* buf, int max, unsigned timeoutMs, tsk::TReplyEnd* end = nullptr) override;
     void Purge() override { pending_.clear(); }
     tsk::PortKind Kind() const override { return tsk::PortKind::RS485; }
     bool SameSettings(const tsk::TPort&) const override { return false; }

@@ -100,10 +100,11 @@ Transmission ApplyFault(const Fault& fault, const uint8_t* request, size_t reque
     Transmission out;
     const auto parsed = tsk::ParseFrame(reply.data(), reply.size());
     const tsk::FrameLayout layout = parsed ? parsed->layout : tsk::FrameLayout::Plain;
-    const size_t header = tsk::HeaderSize(layout);
-    const bool extended = parsed && tsk::IsExtended(layout);
+    const tsk::TFrameFacts& facts = tsk::FactsOf(layout);
+    const size_t header = facts.headerLength;
+    const bool extended = parsed && facts.Extended();
     // Header changes re-sign the frame: the client must find the wrong field, not a CRC error.
-    const auto resign = [&] { tsk::PutCrc(reply.data(), reply.size() - 2, layout); };
+    const auto resign = [&] { tsk::PutCrc(reply.data(), reply.size() - tsk::kCrcLength, layout); };
 
     switch (fault.kind) {
         case FaultKind::None:
@@ -141,9 +142,9 @@ Transmission ApplyFault(const Fault& fault, const uint8_t* request, size_t reque
             break;
         case FaultKind::Status:
             if (parsed) {
-                reply.resize(header + 3 + 2);
-                reply[header + 2] = static_cast<uint8_t>(fault.arg);
-                if (extended) reply[tsk::kLengthOffset] = static_cast<uint8_t>(reply.size());
+                reply.resize(facts.DataOffset() + tsk::kCrcLength);
+                reply[facts.StatusOffset()] = static_cast<uint8_t>(fault.arg);
+                if (extended) reply[facts.lengthOffset] = static_cast<uint8_t>(reply.size());
                 resign();
             }
             break;
@@ -158,13 +159,13 @@ Transmission ApplyFault(const Fault& fault, const uint8_t* request, size_t reque
             break;
         case FaultKind::WrongSeq:
             if (extended) {
-                ++reply[tsk::kSequenceOffset];
+                ++reply[facts.sequenceOffset];
                 resign();
             }
             break;
         case FaultKind::WrongLength:
             if (extended) {
-                ++reply[tsk::kLengthOffset];
+                ++reply[facts.lengthOffset];
                 resign();
             }
             break;

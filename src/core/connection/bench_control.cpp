@@ -69,7 +69,7 @@ int TLocalBenchControl::SendSeatRequest(const std::string& title, int seat, unsi
     std::string line;
     for (;;) {
         const WaitResult ready = WaitFd(fd.Get(), POLLIN, deadline);
-        if (ready == WaitResult::Aborted) throw TError(kUserAbortText);
+        if (ready == WaitResult::Aborted) throw TUserAbort();
         if (ready == WaitResult::TimedOut) return -1;
         char chunk[kMaxAnswerLine];
         const ssize_t n = recv(fd.Get(), chunk, sizeof chunk, MSG_DONTWAIT);

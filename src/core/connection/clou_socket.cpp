@@ -103,7 +103,7 @@ int TClouSocketPort::Open() {
 int TClouSocketPort::Write(const uint8_t* buf, int len) {
     if (!socket_.Valid()) return 0;
     const WaitResult ready = WaitFd(socket_.Get(), POLLOUT, SteadyClock::now() + kWritableWait);
-    if (ready == WaitResult::Aborted) throw TError(kUserAbortText);
+    if (ready == WaitResult::Aborted) throw TUserAbort();
     if (ready != WaitResult::Ready) throw TError(kDatagramSendText);
     sockaddr_in to{};
     to.sin_family = AF_INET;
@@ -111,13 +111,13 @@ int TClouSocketPort::Write(const uint8_t* buf, int len) {
     to.sin_port = htons(static_cast<uint16_t>(ports_.destinationPort));
     const ssize_t sent = sendto(socket_.Get(), buf, static_cast<size_t>(len), 0,
                                 reinterpret_cast<const sockaddr*>(&to), sizeof to);
-    if (!PauseUntil(SteadyClock::now() + kAfterSend)) throw TError(kUserAbortText);
+    if (!PauseUntil(SteadyClock::now() + kAfterSend)) throw TUserAbort();
     return sent < 0 ? -1 : static_cast<int>(sent);
 }
 
 int TClouSocketPort::ReceiveWithin(uint8_t* buf, int size, unsigned timeoutMs) {
     const WaitResult ready = WaitFd(socket_.Get(), POLLIN, SteadyClock::now() + Ms(timeoutMs));
-    if (ready == WaitResult::Aborted) throw TError(kUserAbortText);
+    if (ready == WaitResult::Aborted) throw TUserAbort();
     if (ready != WaitResult::Ready) return 0;
     // MSG_TRUNC: the datagram's whole length, so that one larger than the room is seen as cut.
     const ssize_t n = recv(socket_.Get(), buf, static_cast<size_t>(size), MSG_TRUNC);
@@ -125,7 +125,7 @@ int TClouSocketPort::ReceiveWithin(uint8_t* buf, int size, unsigned timeoutMs) {
     return n > size ? size : static_cast<int>(n);
 }
 
-int TClouSocketPort::Read(uint8_t* buf, int max, unsigned timeoutMs) {
+int TClouSocketPort::Read(uint8_t* buf, int max, unsigned timeoutMs, TReplyEnd* end) {
     if (!socket_.Valid() || max <= 0) return 0;
     unsigned timeout = timeoutMs != 0 ? timeoutMs : settings_.answerTimeout;
     if (timeout == 0) timeout = kDefaultReadTimeoutMs;
@@ -134,6 +134,11 @@ int TClouSocketPort::Read(uint8_t* buf, int max, unsigned timeoutMs) {
         const int n = ReceiveWithin(buf + total, max - total, timeout);
         if (n == 0) break;
         total += n;
+        // A reply known whole needs no wait for further datagrams.
+        if (end != nullptr && end->FastEnd() && end->Whole({buf, static_cast<size_t>(total)})) {
+            end->NoteEndedEarly();
+            break;
+        }
         timeout = kFurtherDatagramMs;
     }
     return total;

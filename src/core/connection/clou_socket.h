@@ -52,7 +52,8 @@ class TClouSocketPort : public TCom {
     int Write(const uint8_t* buf, int len) override;
     // The first datagram within the time-out (0: the answer timeout, else 4000 ms), then any further ones
     // each within 200 ms of the one before.
-    int Read(uint8_t* buf, int max, unsigned timeoutMs) override;
+    // With end, a reply it finds whole ends the read at once.
+    int Read(uint8_t* buf, int max, unsigned timeoutMs, TReplyEnd* end = nullptr) override;
     // Discards every datagram received and not read yet, so that a late reply to an earlier request is
     // never taken for the reply to the next one.
     void Purge() override;

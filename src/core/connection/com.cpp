@@ -29,6 +29,7 @@ int TCom::Open() {
             PortOpenErrorText(settings_.portNumber, path, line_.LastOpenFailure(), line_.LastOpenErrno()));
     }
     timeouts_ = ComputeSerialTimeouts(settings_, RxFifoFactor());
+    wholeReplyEnd_ = ComputeWholeReplyEnd(settings_, timeouts_);
     return 0;
 }
 
@@ -49,9 +50,9 @@ int TCom::Write(const uint8_t* buf, int len) {
     return written;
 }
 
-int TCom::Read(uint8_t* buf, int max, unsigned timeoutMs) {
+int TCom::Read(uint8_t* buf, int max, unsigned timeoutMs, TReplyEnd* end) {
     if (!line_.IsOpen()) return 0;
-    return line_.Read(buf, max, timeouts_, timeoutMs);
+    return line_.Read(buf, max, timeouts_, timeoutMs, end, wholeReplyEnd_);
 }
 
 void TCom::Purge() { line_.Purge(); }

@@ -26,7 +26,8 @@ class TCom : public TPort {
     // With the echo check on, returns 0 unless the line gave back exactly the bytes sent.
     int Write(const uint8_t* buf, int len) override;
     // timeoutMs larger than the configured total constant replaces it for this read; 0 means configured.
-    int Read(uint8_t* buf, int max, unsigned timeoutMs) override;
+    // With end, a whole reply ends the read early where the line allows it (SerialLine::Read).
+    int Read(uint8_t* buf, int max, unsigned timeoutMs, TReplyEnd* end = nullptr) override;
     void Purge() override;
     PortKind Kind() const override { return PortKind::Com; }
     bool SameSettings(const TPort& other) const override;
@@ -37,6 +38,8 @@ class TCom : public TPort {
     const SerialSettings& Settings() const { return settings_; }
     // The time limits in force while open.
     const SerialTimeouts& Timeouts() const { return timeouts_; }
+    const SerialWholeReplyEnd& WholeReplyEnd() const { return wholeReplyEnd_; }
+    bool DeliversPromptly() const { return line_.DeliversPromptly(); }
 
    protected:
     SerialSettings settings_;
@@ -44,6 +47,7 @@ class TCom : public TPort {
    private:
     SerialLine line_;
     SerialTimeouts timeouts_;
+    SerialWholeReplyEnd wholeReplyEnd_;
 };
 
 // A line that echoes every byte sent (M-Bus, current loop): echo check on by default, and no handshake.

@@ -47,13 +47,12 @@ class TCL : public TComWithEcho {
     PortKind Kind() const override { return PortKind::CL; }
 };
 
-// Power-line modem: slow, with longer time limits and short blocks.
+// Power-line modem: slow, with longer time limits.
 class TPLCModem : public TCom {
    public:
     explicit TPLCModem(std::string_view params);
     static SerialSettings Defaults();
     PortKind Kind() const override { return PortKind::PLCModem; }
-    int BlockLimit() const override { return 50; }
 };
 
 }  // namespace tsk

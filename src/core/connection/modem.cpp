@@ -32,7 +32,7 @@ std::string TrimLine(std::string_view text) {
 
 // Lets time pass while the window stays responsive; a cancel ends the pause with the user-abort error.
 void Pause(std::chrono::milliseconds ms) {
-    if (!PauseUntil(SteadyClock::now() + ms)) throw TError(kUserAbortText);
+    if (!PauseUntil(SteadyClock::now() + ms)) throw TUserAbort();
 }
 
 // While a call is being hung up the cancel button must not leave the line off-hook: events are still
@@ -252,7 +252,7 @@ int TModem::Write(const uint8_t* buf, int len) {
     return line_.Write(buf, len);
 }
 
-int TModem::Read(uint8_t* buf, int max, unsigned timeoutMs) {
+int TModem::Read(uint8_t* buf, int max, unsigned timeoutMs, TReplyEnd* /*end*/) {
     if (state_ != TModemState::Connected) return 0;
     const int n = line_.Read(buf, max, timeoutMs);
     static constexpr std::string_view kNoCarrier = "NO CARRIER";

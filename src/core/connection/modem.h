@@ -47,7 +47,9 @@ class TModem : public TPort {
     void Close() override;
     int Write(const uint8_t* buf, int len) override;
     // Raises "Удаленный модем разорвал соединение" when the modem reports NO CARRIER inside the data.
-    int Read(uint8_t* buf, int max, unsigned timeoutMs) override;
+    // Keeps the line's own silence as the end of a reply: two modems' buffers can split a frame by more
+    // than a short guard, so end is not asked.
+    int Read(uint8_t* buf, int max, unsigned timeoutMs, TReplyEnd* end = nullptr) override;
     void Purge() override { line_.Purge(); }
     PortKind Kind() const override { return PortKind::Modem; }
     bool SameSettings(const TPort& other) const override;

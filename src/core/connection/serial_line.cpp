@@ -5,6 +5,8 @@
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -62,6 +64,14 @@ bool HungUp(short revents, short wanted) {
     return (revents & (POLLHUP | POLLERR | POLLNVAL)) != 0 && (revents & wanted) == 0;
 }
 
+// Slave sides of Unix 98 pseudo-terminals: majors 136 to 143.
+bool IsPseudoTerminal(int fd) {
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+    const unsigned m = major(st.st_rdev);
+    return m >= 136 && m <= 143;
+}
+
 }  // namespace
 
 SerialLine::SerialLine() = default;
@@ -94,6 +104,7 @@ bool SerialLine::Open(const std::string& path, const SerialSettings& settings) {
     // TIOCEXCL keeps other programs out, but not one running as root; the advisory lock does.
     if (flock(fd_, LOCK_EX | LOCK_NB) != 0) return fail(SerialOpenFailure::Busy, errno);
     exclusive_ = ioctl(fd_, TIOCEXCL) == 0;
+    SaveLineState();
     if (!Configure(settings)) return fail(SerialOpenFailure::SettingsRefused, errno);
     return true;
 }
@@ -135,9 +146,12 @@ bool SerialLine::Configure(const SerialSettings& s) {
     // USB adapters otherwise hold received bytes back for their latency timer, which would stretch
     // every inter-byte gap. Not every driver has the flag; that is fine.
     serial_struct ss{};
+    prompt_ = IsPseudoTerminal(fd_);
     if (ioctl(fd_, TIOCGSERIAL, &ss) == 0) {
         ss.flags |= ASYNC_LOW_LATENCY;
-        ioctl(fd_, TIOCSSERIAL, &ss);
+        serial_struct taken{};
+        prompt_ = prompt_ || (ioctl(fd_, TIOCSSERIAL, &ss) == 0 && ioctl(fd_, TIOCGSERIAL, &taken) == 0 &&
+                              (taken.flags & ASYNC_LOW_LATENCY) != 0);
     }
     tcflush(fd_, TCIOFLUSH);
     return true;
@@ -159,38 +173,79 @@ void SerialLine::ConfigureRtsToggle() {
     SetModemLines(fd_, TIOCM_RTS, false);
 }
 
+void SerialLine::SaveLineState() {
+    auto t = std::make_unique<termios>();
+    if (tcgetattr(fd_, t.get()) == 0) savedTermios_ = std::move(t);
+    auto ss = std::make_unique<serial_struct>();
+    if (ioctl(fd_, TIOCGSERIAL, ss.get()) == 0) savedSerial_ = std::move(ss);
+    int bits = 0;
+    savedModemLines_ = ioctl(fd_, TIOCMGET, &bits) == 0 ? bits : -1;
+}
+
+void SerialLine::RestoreLineState() {
+    if (savedRs485_) ioctl(fd_, TIOCSRS485, savedRs485_.get());
+    if (savedSerial_) ioctl(fd_, TIOCSSERIAL, savedSerial_.get());
+    if (savedTermios_) tcsetattr(fd_, TCSANOW, savedTermios_.get());
+    if (savedModemLines_ >= 0) {
+        const int lines = TIOCM_DTR | TIOCM_RTS;
+        SetModemLines(fd_, savedModemLines_ & lines, true);
+        SetModemLines(fd_, ~savedModemLines_ & lines, false);
+    }
+    savedRs485_.reset();
+    savedSerial_.reset();
+    savedTermios_.reset();
+    savedModemLines_ = -1;
+}
+
 void SerialLine::Close() {
     if (fd_ < 0) return;
-    if (savedRs485_) ioctl(fd_, TIOCSRS485, savedRs485_.get());
-    savedRs485_.reset();
+    RestoreLineState();
     // The exclusive flag belongs to the tty, not to this descriptor: drop it or it outlives us.
     if (exclusive_) ioctl(fd_, TIOCNXCL);
     ::close(fd_);
     fd_ = -1;
     exclusive_ = false;
     manualRtsToggle_ = false;
+    prompt_ = false;
 }
 
-int SerialLine::Read(uint8_t* buf, int max, const SerialTimeouts& t, unsigned timeoutMs) {
+int SerialLine::Read(uint8_t* buf, int max, const SerialTimeouts& t, unsigned timeoutMs, TReplyEnd* replyEnd,
+                     const SerialWholeReplyEnd& w) {
     if (fd_ < 0 || max <= 0) return 0;
     const uint64_t constant = std::max<uint64_t>(t.totalConstantMs, timeoutMs);
     const auto totalEnd = Clock::now() + Ms(static_cast<uint64_t>(max) * t.multiplierMs + constant);
+    const bool fast = replyEnd != nullptr && replyEnd->FastEnd() && prompt_;
+    // The pause that ends a reply not yet whole; 0: no such limit.
+    const uint32_t pauseMs = t.intervalMs == 0 ? 0
+                             : fast            ? std::max(w.incompletePauseMs, t.intervalMs)
+                                               : t.intervalMs;
+    const auto guard = std::chrono::microseconds(w.guardUs);
     Clock::time_point lastByte;
     int got = 0;
+    bool whole = false;
     for (;;) {
         const ssize_t n = ::read(fd_, buf + got, static_cast<size_t>(max - got));
         if (n > 0) {
             got += static_cast<int>(n);
             lastByte = Clock::now();
             if (got == max) break;
+            // Bytes after a whole reply make it something else: it is judged again as it grows.
+            if (fast) whole = replyEnd->Whole({buf, static_cast<size_t>(got)});
             continue;
         }
         if (n == 0) break;  // the far end hung up
         if (errno == EINTR) continue;
         if (errno != EAGAIN) break;  // EIO: the device is gone
         auto end = totalEnd;
-        if (got > 0 && t.intervalMs != 0) end = std::min(end, lastByte + Ms(t.intervalMs));
-        if (Clock::now() >= end) break;
+        if (whole) {
+            end = std::min(end, lastByte + guard);
+        } else if (got > 0 && pauseMs != 0) {
+            end = std::min(end, lastByte + Ms(pauseMs));
+        }
+        if (Clock::now() >= end) {
+            if (whole) replyEnd->NoteEndedEarly();
+            break;
+        }
         if (CheckAbort()) throw TUserAbort();
         if (HungUp(WaitStep(fd_, POLLIN, end), POLLIN)) break;
     }

@@ -139,4 +139,14 @@ SerialTimeouts ComputeSerialTimeouts(const SerialSettings& s, int rxFifoFactor) 
     return t;
 }
 
+SerialWholeReplyEnd ComputeWholeReplyEnd(const SerialSettings& s, const SerialTimeouts& timeouts) {
+    const uint64_t baud = std::max<uint32_t>(s.baudRate, 1);
+    // Start bit, 8 data bits, the parity bit and the stop bits of one character; 3.5 of them.
+    const uint64_t bits = 1 + 8 + (s.parity != kParityNone ? 1 : 0) + (s.stopBits == 2 ? 2 : 1);
+    SerialWholeReplyEnd end;
+    end.guardUs = static_cast<uint32_t>(std::clamp<uint64_t>(bits * 3500000 / baud, kMinGuardUs, 1000000));
+    end.incompletePauseMs = std::max(timeouts.intervalMs, kMinIncompletePauseMs);
+    return end;
+}
+
 }  // namespace tsk

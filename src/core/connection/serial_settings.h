@@ -55,4 +55,16 @@ uint32_t ByteIntervalMs(const SerialSettings& settings);
 
 SerialTimeouts ComputeSerialTimeouts(const SerialSettings& settings, int rxFifoFactor);
 
+// Where the reader can tell a whole reply (see TReplyEnd), a read on a line that delivers bytes promptly
+// ends guardUs after the last byte of a whole reply; a reply not yet whole is then never ended by a pause
+// shorter than incompletePauseMs.
+struct SerialWholeReplyEnd {
+    uint32_t guardUs = 0;            // 3.5 character times, at least kMinGuardUs
+    uint32_t incompletePauseMs = 0;  // kMinIncompletePauseMs, or the interval when that is longer
+};
+inline constexpr uint32_t kMinGuardUs = 2000;
+inline constexpr uint32_t kMinIncompletePauseMs = 20;
+
+SerialWholeReplyEnd ComputeWholeReplyEnd(const SerialSettings& settings, const SerialTimeouts& timeouts);
+
 }  // namespace tsk

@@ -8,7 +8,6 @@
 
 #include "core/connection/str_prm.h"
 #include "core/error.h"
-#include "core/protocol/frame.h"
 #include "core/text/integer_text.h"
 #include "core/user_interface.h"
 
@@ -17,18 +16,8 @@ namespace {
 
 using Ms = std::chrono::milliseconds;
 
-// The shortest reply: address, command, parameter, status, CRC.
-constexpr int kMinReply = 6;
 // Purge takes at most this much in one go, so a peer that floods the line cannot hold the caller.
 constexpr size_t kPurgeLimit = 64 * 1024;
-
-// True when the bytes are a whole frame: plain layouts carry the CRC as it is, the others inverted, both
-// high byte first (as frame.h writes them).
-bool ReplyComplete(const uint8_t* buf, int n) {
-    if (n < kMinReply) return false;
-    const auto count = static_cast<size_t>(n);
-    return CrcMatches(buf, count, FrameLayout::Plain) || CrcMatches(buf, count, FrameLayout::Serial);
-}
 
 // Shows a text in the wait window, if there is one, and puts the old text back on every way out.
 class WaitTextScope {
@@ -95,7 +84,7 @@ std::optional<uint16_t> TcpPortNumber(std::string_view portText) {
 
 TXPort::TXPort(std::string_view params) : TXPort(ParseTcpSettings(params)) {}
 
-TXPort::TXPort(const TcpSettings& settings) : TCom(SerialSettings{}), tcp_(settings) {}
+TXPort::TXPort(const TcpSettings& settings) : tcp_(settings) {}
 
 TXPort::~TXPort() { TXPort::Close(); }
 
@@ -152,7 +141,7 @@ int TXPort::Write(const uint8_t* buf, int len) {
     return sent;
 }
 
-int TXPort::Read(uint8_t* buf, int max, unsigned timeoutMs) {
+int TXPort::Read(uint8_t* buf, int max, unsigned timeoutMs, TReplyEnd* end) {
     if (!socket_.Valid() || buf == nullptr || max <= 0) return 0;
     const uint32_t firstWait = timeoutMs != 0 ? timeoutMs : tcp_.answerTimeout;
     const uint32_t gap = tcp_.byteInterval != 0 ? tcp_.byteInterval : kTcpStreamTimeoutMs;
@@ -167,7 +156,7 @@ int TXPort::Read(uint8_t* buf, int max, unsigned timeoutMs) {
         const ssize_t n = recv(socket_.Get(), buf + held, static_cast<size_t>(max - held), MSG_DONTWAIT);
         if (n > 0) {
             held += static_cast<int>(n);
-            if (held >= max || ReplyComplete(buf, held)) return held;
+            if (held >= max || (end && end->EndsWithCheck({buf, static_cast<size_t>(held)}))) return held;
             deadline = SteadyClock::now() + Ms(gap);
             continue;
         }

@@ -1,13 +1,13 @@
 #pragma once
 // The serial-to-Ethernet converter port: a TCP client connection over which request and reply frames pass
-// unchanged. A reply is taken as complete the moment its last two bytes carry the CRC of the bytes before
-// them, so an exchange never waits out a time-out when the reply is whole.
+// unchanged. A read ends the moment the reader's test says the bytes held end with their check value, so
+// an exchange never waits out a time-out when the reply is whole.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include "core/connection/com.h"
+#include "core/connection/port.h"
 #include "core/connection/tcp_socket.h"
 
 namespace tsk {
@@ -45,9 +45,7 @@ std::optional<uint16_t> TcpPortNumber(std::string_view portText);
 inline constexpr const char* kTcpConnectErrorText = "Нет соединения TCP: ";
 inline constexpr const char* kTcpConnectingText = "Соединение TCP: ";
 
-// Sits under TCom in the class tree only; its serial settings stay zero and the serial line is never
-// opened, so TCom::IsOpen() and TCom::Settings() say nothing about it: use IsConnected() and Tcp().
-class TXPort : public TCom {
+class TXPort : public TPort {
    public:
     explicit TXPort(std::string_view params);
     explicit TXPort(const TcpSettings& settings);
@@ -63,9 +61,9 @@ class TXPort : public TCom {
     // Raises the user-abort error when cancelled.
     int Write(const uint8_t* buf, int len) override;
     // Waits up to timeoutMs (0: the answer timeout) for the first bytes, then collects until max bytes are
-    // held, the bytes held end with their CRC (plain or inverted), the byte interval passes in silence, or
+    // held, end says the bytes held end with their check value, the byte interval passes in silence, or
     // the peer closes. Returns what is held; raises the user-abort error when cancelled.
-    int Read(uint8_t* buf, int max, unsigned timeoutMs) override;
+    int Read(uint8_t* buf, int max, unsigned timeoutMs, TReplyEnd* end = nullptr) override;
     // Discards everything already received and not yet read.
     void Purge() override;
     PortKind Kind() const override { return PortKind::XPort; }

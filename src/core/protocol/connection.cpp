@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "core/error.h"
+#include "core/settings_path.h"
+#include "core/text/ini_file.h"
 
 namespace tsk {
 namespace {
 
-// The pre-command that puts the controller itself, not the meter behind it, on the line for one command.
-constexpr uint8_t kPreCommand[] = {0x00, 0x03, 'M', 'I', 'R', 'O'};
 constexpr int32_t kLaterPieceTimeoutMs = 500;
-constexpr int kMinReply = 6;
+constexpr const char* kBadLengthText = "Недопустимая длина запроса";
 
 }  // namespace
 
@@ -40,6 +40,9 @@ TPort& TConnection::AdoptPort(std::unique_ptr<TPort> port) {
     if (!port) return *port_;
     const bool keepModemCall = port_->Kind() == PortKind::Modem && port_->IsSamePort(*port);
     if (!keepModemCall) port_ = std::move(port);
+    fastReplyEnd_ = FastReplyEndSetting();
+    fastFallenBack_ = false;
+    lastEndedEarly_ = false;
     return *port_;
 }
 
@@ -54,7 +57,7 @@ void TConnection::WipeFrames() {
 
 void TConnection::ResetStatistics() {
     transactions_ = transactionsOk_ = transmitErrors_ = receiveErrors_ = 0;
-    crcErrors_ = echoes_ = bytesReceived_ = bytesSent_ = 0;
+    crcErrors_ = echoes_ = bytesReceived_ = bytesSent_ = fastEndFallbacks_ = 0;
     startTime_ = 0;
     lastOkTime_ = 0;
 }
@@ -71,59 +74,66 @@ ExchangeStatistics TConnection::Statistics() const {
     s.bytesReceived = bytesReceived_;
     s.startTime = startTime_;
     s.lastOkTime = lastOkTime_;
+    s.fastEndFallbacks = fastEndFallbacks_;
     return s;
 }
 
-uint8_t TConnection::Exchange(ExchangeRequest& request) { return Run(request, Mode::Normal); }
+TReply TConnection::Exchange(std::span<const uint8_t> command, const TExchangeOptions& options) {
+    return Run(command, options, Mode::Normal);
+}
 
-uint8_t TConnection::ProbeExchange(ExchangeRequest& request) { return Run(request, Mode::Probe); }
+TReply TConnection::ProbeExchange(std::span<const uint8_t> command, const TExchangeOptions& options) {
+    return Run(command, options, Mode::Probe);
+}
 
-uint8_t TConnection::Run(ExchangeRequest& request, Mode mode) {
+TReply TConnection::Run(std::span<const uint8_t> command, const TExchangeOptions& options, Mode mode) {
     if (!port_) throw TError(ExchangeFailureText(ExchangeFailure::NoPort));
     if (startTime_ == 0) startTime_ = NowDateTime();
 
     const FrameLayout layout = Layout();
-    const bool isPreCommand = mode == Mode::Normal && request.isPreCommand;
-    if (request.data == nullptr || request.length < 2) throw TError("Недопустимая длина запроса");
+    const TFrameFacts& facts = FactsOf(layout);
+    if (command.empty()) throw TError(kBadLengthText);
 
     FrameAddress address;
     address.netAddress = netAddress_;
     std::memcpy(address.serialNumber, serialNumber_.data(), kSerialNumberLength);
-    if (IsExtended(layout)) {
+    if (facts.Extended()) {
         // The pre-command carries the complement of the command's sequence value and does not advance it.
-        address.sequence = isPreCommand ? static_cast<uint8_t>(~sequence_) : ++sequence_;
+        address.sequence = mode == Mode::PreCommand ? static_cast<uint8_t>(~sequence_) : ++sequence_;
     }
-    const size_t frameLength = BuildFrame(txBuffer_, layout, address, request.data + 1, request.length - 1u);
-    if (frameLength == 0) throw TError("Недопустимая длина запроса");
+    const size_t frameLength = BuildFrame(txBuffer_, layout, address, command.data(), command.size());
+    if (frameLength == 0) throw TError(kBadLengthText);
 
     const bool echoTest = !skipEchoOnce_;
     skipEchoOnce_ = false;
-    int attemptsLeft = request.noRepeat ? 0 : std::max(repeats_, 0);
+    int attemptsLeft = options.noRepeat ? 0 : std::max(repeats_, 0);
 
     for (;;) {
-        if (mode == Mode::Normal && controllerMode_ && !request.isPreCommand) {
-            const uint8_t status = SendPreCommand(request);
-            if (status != 0) return status;
+        if (mode == Mode::Normal && controllerMode_) {
+            if (auto refusal = SendPreCommand(options)) return *refusal;
         }
         int received = 0;
-        const int failure = Attempt(request, mode, frameLength, echoTest, received);
+        const int failure = Attempt(options, mode, frameLength, echoTest, received);
         if (failure == 0) {
             ++transactionsOk_;
             bytesSent_ += static_cast<uint32_t>(frameLength);
             bytesReceived_ += static_cast<uint32_t>(received);
             lastOkTime_ = NowDateTime();
-            if (HasSerialNumber(layout)) {
-                const size_t snOffset = IsExtended(layout) ? 5 : 3;
-                resultText_.assign(reinterpret_cast<const char*>(rxBuffer_ + snOffset), kSerialNumberLength);
+            if (facts.HasSerialNumber()) {
+                resultText_.assign(reinterpret_cast<const char*>(rxBuffer_ + facts.serialOffset),
+                                   kSerialNumberLength);
             }
-            const size_t position = AddressPosition(layout);
-            const uint8_t* reply = rxBuffer_ + position;
-            request.reply = reply;
-            request.replyLength = static_cast<uint8_t>(static_cast<size_t>(received) - 2 - position);
-            rxBuffer_[received - 2] = 0;  // reply text data ends where the CRC was
-            const bool sameCommand = (reply[1] & 0x7F) == request.data[1];
-            const bool sameParameter = request.length < 3 || reply[2] == request.data[2];
-            return sameCommand && sameParameter ? reply[3] : kStatusReplyMismatch;
+            const auto count = static_cast<size_t>(received);
+            rxBuffer_[count - kCrcLength] = 0;  // reply text data ends where the CRC was
+            TReply reply;
+            reply.command = rxBuffer_[facts.headerLength];
+            reply.parameter = rxBuffer_[facts.headerLength + 1];
+            reply.status = rxBuffer_[facts.StatusOffset()];
+            reply.data = {rxBuffer_ + facts.DataOffset(), count - kCrcLength - facts.DataOffset()};
+            const bool sameCommand = (reply.command & kCommandMask) == command[0];
+            const bool sameParameter = command.size() < 2 || reply.parameter == command[1];
+            if (!sameCommand || !sameParameter) reply.status = kStatusReplyMismatch;
+            return reply;
         }
         if (attemptsLeft > 0) {
             --attemptsLeft;
@@ -134,39 +144,34 @@ uint8_t TConnection::Run(ExchangeRequest& request, Mode mode) {
     }
 }
 
-uint8_t TConnection::SendPreCommand(const ExchangeRequest& request) {
+std::optional<TReply> TConnection::SendPreCommand(const TExchangeOptions& options) {
     // The pre-command is built in the same transmit buffer: keep the main frame aside meanwhile.
     uint8_t saved[kFrameBufferSize];
     std::memcpy(saved, txBuffer_, sizeof saved);
-    ExchangeRequest pre;
-    pre.data = kPreCommand;
-    pre.length = sizeof kPreCommand;
-    pre.timeoutMs = request.timeoutMs;
-    pre.noRepeat = request.noRepeat;
-    pre.isPreCommand = true;
-    uint8_t status = 0;
+    TExchangeOptions pre;
+    pre.timeoutMs = options.timeoutMs;
+    pre.noRepeat = options.noRepeat;
+    TReply reply;
     try {
-        status = Run(pre, Mode::Normal);
+        reply = Run(kPreCommand, pre, Mode::PreCommand);
     } catch (...) {
         std::memcpy(txBuffer_, saved, sizeof saved);
         throw;
     }
     std::memcpy(txBuffer_, saved, sizeof saved);
-    if (status != 0) {
-        // The refusal is the reply the caller gets.
-        ExchangeRequest& out = const_cast<ExchangeRequest&>(request);
-        out.reply = pre.reply;
-        out.replyLength = pre.replyLength;
-    }
-    return status;
+    if (reply.status != 0) return reply;
+    return std::nullopt;
 }
 
-int TConnection::Attempt(ExchangeRequest& request, Mode mode, size_t frameLength, bool echoTest,
+int TConnection::Attempt(const TExchangeOptions& options, Mode mode, size_t frameLength, bool echoTest,
                          int& received) {
     const FrameLayout layout = Layout();
     ++transactions_;
     port_->Purge();
     std::memset(rxBuffer_, 0xFF, sizeof rxBuffer_);
+    frameEnd_.Expect(txBuffer_, frameLength, layout, mode == Mode::Probe, echoTest);
+    frameEnd_.SetFastEnd(FastReplyEnd());
+    frameEnd_.Rearm();
 
     const int written = port_->Write(txBuffer_, static_cast<int>(frameLength));
     if (trace_) trace_->FrameSent(txBuffer_, frameLength);
@@ -174,27 +179,38 @@ int TConnection::Attempt(ExchangeRequest& request, Mode mode, size_t frameLength
         ++transmitErrors_;
         return static_cast<int>(ExchangeFailure::Transmit);
     }
-    received = Receive(request, mode, layout);
+    received = Receive(options, mode, layout);
+    // Some device may need the full pause between frames: a request that follows a reply ended early and
+    // gets no reply at all puts this connection back on the line's silence for good.
+    if (received == 0 && lastEndedEarly_ && !fastFallenBack_) {
+        fastFallenBack_ = true;
+        ++fastEndFallbacks_;
+    }
+    lastEndedEarly_ = frameEnd_.EndedEarly();
     if (trace_) trace_->ReplyReceived(rxBuffer_, static_cast<size_t>(received));
-    return CheckReply(request, mode, layout, frameLength, echoTest, received);
+    return CheckReply(mode, layout, received);
 }
 
-int TConnection::Receive(const ExchangeRequest& request, Mode mode, FrameLayout layout) {
+int TConnection::Receive(const TExchangeOptions& options, Mode mode, FrameLayout layout) {
     constexpr int kBuffer = static_cast<int>(kFrameBufferSize);
     // A probe asks for exactly the expected reply, so that a present device is seen without a time-out.
-    const int perRead = mode == Mode::Probe && request.replyLength > 0 ? request.replyLength : kBuffer;
-    const auto timeout = static_cast<unsigned>(std::max(request.timeoutMs, 0));
-    if (!IsExtended(layout)) {
-        return std::clamp(port_->Read(rxBuffer_, std::min(kBuffer, perRead), timeout), 0, kBuffer);
+    const int perRead =
+        mode == Mode::Probe && options.expectedReplyLength > 0 ? options.expectedReplyLength : kBuffer;
+    const auto timeout = static_cast<unsigned>(std::max(options.timeoutMs, 0));
+    const TFrameFacts& facts = FactsOf(layout);
+    if (!facts.Extended()) {
+        return std::clamp(port_->Read(rxBuffer_, std::min(kBuffer, perRead), timeout, &frameEnd_), 0,
+                          kBuffer);
     }
     int received = 0;
     unsigned pieceTimeout = timeout;
     // The length byte reads 0xFF until it has arrived, which keeps the loop going.
-    while (received < 3 || rxBuffer_[kLengthOffset] > received) {
+    while (received <= static_cast<int>(facts.lengthOffset) || rxBuffer_[facts.lengthOffset] > received) {
         const int space = kBuffer - received;
         if (space <= 0) break;
         const int ask = std::min(space, perRead);
-        const int got = std::clamp(port_->Read(rxBuffer_ + received, ask, pieceTimeout), 0, ask);
+        frameEnd_.SetHeldBefore(static_cast<size_t>(received));
+        const int got = std::clamp(port_->Read(rxBuffer_ + received, ask, pieceTimeout, &frameEnd_), 0, ask);
         if (got == 0) break;
         received += got;
         pieceTimeout = kLaterPieceTimeoutMs;
@@ -202,40 +218,71 @@ int TConnection::Receive(const ExchangeRequest& request, Mode mode, FrameLayout 
     return received;
 }
 
-int TConnection::CheckReply(const ExchangeRequest& request, Mode mode, FrameLayout layout, size_t frameLength,
-                            bool echoTest, int received) {
+int TConnection::CheckReply(Mode mode, FrameLayout layout, int received) {
     const auto fail = [](uint32_t& counter, ExchangeFailure code) {
         ++counter;
         return static_cast<int>(code);
     };
-    if (received < kMinReply) {
+    if (received < static_cast<int>(kMinReply)) {
         if (mode == Mode::Probe && received > 0) return fail(receiveErrors_, ExchangeFailure::Crc);
         return fail(receiveErrors_, ExchangeFailure::NoReply);
     }
-    const auto count = static_cast<size_t>(received);
-    if (!CrcMatches(rxBuffer_, count, layout)) return fail(crcErrors_, ExchangeFailure::Crc);
-    if (echoTest && count == frameLength && std::memcmp(rxBuffer_, txBuffer_, frameLength) == 0) {
-        return fail(echoes_, ExchangeFailure::Echo);
-    }
+    const std::span<const uint8_t> reply(rxBuffer_, static_cast<size_t>(received));
+    if (!CrcMatches(reply.data(), reply.size(), layout)) return fail(crcErrors_, ExchangeFailure::Crc);
+    if (frameEnd_.IsEcho(reply)) return fail(echoes_, ExchangeFailure::Echo);
+    if (!frameEnd_.HeaderAnswers(reply)) return fail(crcErrors_, ExchangeFailure::Crc);
+    return 0;
+}
 
-    const uint8_t* rx = rxBuffer_;
-    const uint8_t* tx = txBuffer_;
-    const size_t header = HeaderSize(layout);
-    bool ok = rx[0] == tx[0] && (rx[1] & 0x7F) == tx[1];
+bool TFrameEnd::IsEcho(std::span<const uint8_t> reply) const {
+    return echoTest_ && reply.size() == frameLength_ && std::memcmp(reply.data(), frame_, frameLength_) == 0;
+}
+
+bool TFrameEnd::HeaderAnswers(std::span<const uint8_t> reply) const {
+    const TFrameFacts& f = FactsOf(layout_);
+    const uint8_t* rx = reply.data();
+    const uint8_t* tx = frame_;
+    const size_t count = reply.size();
     // Too short to hold command, parameter and status after its header: nothing sound to hand up.
-    ok = ok && count >= header + 5;
-    if (layout != FrameLayout::Plain) ok = ok && rx[kFlagsOffset] == tx[kFlagsOffset];
-    if (IsExtended(layout)) {
-        ok = ok && rx[kLengthOffset] == count && rx[kSequenceOffset] == tx[kSequenceOffset];
-        if (layout == FrameLayout::ExtAddress) {
-            ok = ok && rx[kExtAddressOffset] == tx[kExtAddressOffset];
-            if (mode == Mode::Normal) ok = ok && (rx[header] & 0x7F) == tx[header];
+    if (count < f.DataOffset() + kCrcLength) return false;
+    if (rx[0] != tx[0] || (rx[1] & kCommandMask) != tx[1]) return false;
+    if (layout_ != FrameLayout::Plain && rx[kFlagsOffset] != tx[kFlagsOffset]) return false;
+    const bool commandMatches = (rx[f.headerLength] & kCommandMask) == tx[f.headerLength];
+    if (f.Extended()) {
+        if (rx[f.lengthOffset] != count || rx[f.sequenceOffset] != tx[f.sequenceOffset]) return false;
+        if (f.addressOffset != kNoOffset) {
+            if (rx[f.addressOffset] != tx[f.addressOffset]) return false;
+            if (!probe_ && !commandMatches) return false;
         }
     }
-    if (HasSerialNumber(layout) && mode == Mode::Normal) ok = ok && (rx[header] & 0x7F) == tx[header];
-    (void)request;
-    if (!ok) return fail(crcErrors_, ExchangeFailure::Crc);
-    return 0;
+    // The serial number is not compared: the request may hold wildcards.
+    if (f.HasSerialNumber() && !probe_ && !commandMatches) return false;
+    return true;
+}
+
+bool TFrameEnd::Whole(std::span<const uint8_t> piece) const {
+    // The port sees only what its own read gathered; the reply began heldBefore_ bytes earlier.
+    const std::span<const uint8_t> held(piece.data() - heldBefore_, heldBefore_ + piece.size());
+    if (frame_ == nullptr || held.size() < kMinReply) return false;
+    // A copy of the request is never ended early, even where the echo test is off for this exchange: on a
+    // line that echoes, the reply is still to come.
+    if (held.size() == frameLength_ && std::memcmp(held.data(), frame_, frameLength_) == 0) return false;
+    const TFrameFacts& f = FactsOf(layout_);
+    if (f.Extended() && held[f.lengthOffset] != held.size()) return false;
+    if (!CrcMatches(held.data(), held.size(), layout_) || !HeaderAnswers(held)) return false;
+    // A reply that answers another command or parameter is left to the line's silence: it may be a
+    // stray frame, and it is not what the caller waits for.
+    const size_t header = f.headerLength;
+    return (held[header] & kCommandMask) == frame_[header] && held[header + 1] == frame_[header + 1];
+}
+
+bool TFrameEnd::EndsWithCheck(std::span<const uint8_t> held) const {
+    return held.size() >= kMinReply && (CrcMatches(held.data(), held.size(), FrameLayout::Plain) ||
+                                        CrcMatches(held.data(), held.size(), FrameLayout::Serial));
+}
+
+bool FastReplyEndSetting() {
+    return TIniFile(SettingsFilePath()).ReadInteger(kExchangeSection, kFastReplyEndKey, 1) != 0;
 }
 
 }  // namespace tsk

@@ -3,6 +3,8 @@
 // repeats failed attempts and keeps the exchange statistics. Nothing here allocates per exchange.
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 
 #include "core/connection/port.h"
@@ -27,6 +29,40 @@ class TExchangeTrace {
     virtual void ReplyReceived(const uint8_t* bytes, size_t count) = 0;
 };
 
+// The settings file's switch for ending serial replies as soon as they are whole: section [Exchange],
+// key FastReplyEnd, 1 (the default) or 0 for the line's silence alone in every case.
+inline constexpr const char* kExchangeSection = "Exchange";
+inline constexpr const char* kFastReplyEndKey = "FastReplyEnd";
+bool FastReplyEndSetting();
+
+// Tells a port whether the bytes it holds are a whole reply to the frame just sent.
+class TFrameEnd final : public TReplyEnd {
+   public:
+    void Expect(const uint8_t* frame, size_t frameLength, FrameLayout layout, bool probe, bool echoTest) {
+        frame_ = frame;
+        frameLength_ = frameLength;
+        layout_ = layout;
+        probe_ = probe;
+        echoTest_ = echoTest;
+        heldBefore_ = 0;
+    }
+    // The reply's first bytes that earlier reads gathered just before the buffer a port is given next.
+    void SetHeldBefore(size_t count) { heldBefore_ = count; }
+    bool Whole(std::span<const uint8_t> held) const override;
+    bool EndsWithCheck(std::span<const uint8_t> held) const override;
+    // Whether the header of a reply whose check value passed answers the frame sent.
+    bool HeaderAnswers(std::span<const uint8_t> reply) const;
+    bool IsEcho(std::span<const uint8_t> reply) const;
+
+   private:
+    const uint8_t* frame_ = nullptr;
+    size_t frameLength_ = 0;
+    FrameLayout layout_ = FrameLayout::Plain;
+    bool probe_ = false;
+    bool echoTest_ = true;
+    size_t heldBefore_ = 0;
+};
+
 class TConnection {
    public:
     TConnection();
@@ -34,8 +70,13 @@ class TConnection {
     TConnection(const TConnection&) = delete;
     TConnection& operator=(const TConnection&) = delete;
 
-    uint8_t Exchange(ExchangeRequest& request);
-    uint8_t ProbeExchange(ExchangeRequest& request);
+    // Sends command (command byte, parameter byte, data) in the layout of the addressing in force and
+    // returns the reply; raises TError with the failure's text when every attempt failed. Nothing here
+    // allocates.
+    TReply Exchange(std::span<const uint8_t> command, const TExchangeOptions& options = {});
+    // The controller search's exchange: no pre-command, reads of options.expectedReplyLength at most, and
+    // a looser header check (see the .cpp).
+    TReply ProbeExchange(std::span<const uint8_t> command, const TExchangeOptions& options = {});
 
     void ResetStatistics();
     ExchangeStatistics Statistics() const;
@@ -53,8 +94,11 @@ class TConnection {
     TPort& Port() { return *port_; }
     const TPort& Port() const { return *port_; }
     // Adopts a new port, except that an open modem line with the same settings is kept (the call survives).
-    // Returns the port now in force.
+    // Returns the port now in force. Ending replies early starts afresh from the settings file.
     TPort& AdoptPort(std::unique_ptr<TPort> port);
+    // Whether serial replies end as soon as they are whole (the setting, unless this connection fell back).
+    bool FastReplyEnd() const { return fastReplyEnd_ && !fastFallenBack_; }
+    void SetFastReplyEnd(bool on) { fastReplyEnd_ = on; }
 
     const std::string& ResultText() const { return resultText_; }
     const std::string& SerialNumber() const { return serialNumber_; }
@@ -84,14 +128,14 @@ class TConnection {
     static std::string WithProfileAddress(const std::string& profileText, int address);
 
    private:
-    enum class Mode { Normal, Probe };
-    uint8_t Run(ExchangeRequest& request, Mode mode);
+    enum class Mode { Normal, Probe, PreCommand };
+    TReply Run(std::span<const uint8_t> command, const TExchangeOptions& options, Mode mode);
     // One attempt; returns 0 on success (reply validated) or the failure code.
-    int Attempt(ExchangeRequest& request, Mode mode, size_t frameLength, bool echoTest, int& received);
-    int Receive(const ExchangeRequest& request, Mode mode, FrameLayout layout);
-    int CheckReply(const ExchangeRequest& request, Mode mode, FrameLayout layout, size_t frameLength,
-                   bool echoTest, int received);
-    uint8_t SendPreCommand(const ExchangeRequest& request);
+    int Attempt(const TExchangeOptions& options, Mode mode, size_t frameLength, bool echoTest, int& received);
+    int Receive(const TExchangeOptions& options, Mode mode, FrameLayout layout);
+    int CheckReply(Mode mode, FrameLayout layout, int received);
+    // Sends the pre-command; a refusal is the reply the caller gets.
+    std::optional<TReply> SendPreCommand(const TExchangeOptions& options);
     FrameLayout Layout() const { return LayoutOf(serialAddressing_, extendedMode_ == 1); }
 
     std::string resultText_;
@@ -118,6 +162,11 @@ class TConnection {
     uint8_t sequence_ = 0;
     bool controllerMode_ = false;
     TExchangeTrace* trace_ = nullptr;
+    TFrameEnd frameEnd_;
+    bool fastReplyEnd_ = true;
+    bool fastFallenBack_ = false;
+    bool lastEndedEarly_ = false;
+    uint32_t fastEndFallbacks_ = 0;
 };
 
 }  // namespace tsk

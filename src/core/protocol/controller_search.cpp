@@ -9,9 +9,9 @@ namespace tsk {
 namespace {
 
 // Read parameter 0 of phase 0: every device answers it with its 2-byte type word.
-constexpr uint8_t kProbeRequest[] = {0x00, 0x03, 0x00, 0x00, 0x00, 0x00};
+constexpr uint8_t kProbeRequest[] = {0x03, 0x00, 0x00, 0x00, 0x00};
 // The serial layout's reply: header, serial number, command, parameter, status, type word, CRC.
-constexpr uint8_t kProbeReplyLength = 18;
+constexpr uint8_t kProbeReplyLength = FactsOf(FrameLayout::Serial).DataOffset() + 2 + kCrcLength;
 constexpr char kWildcard = '?';
 
 }  // namespace
@@ -22,17 +22,15 @@ bool TControllerSearch::Cancelled() const { return cancelled_ ? cancelled_() : C
 
 bool TControllerSearch::Probe() {
     found_ = false;
-    ExchangeRequest request;
-    request.data = kProbeRequest;
-    request.length = sizeof kProbeRequest;
-    request.replyLength = kProbeReplyLength;
-    request.timeoutMs = timeoutMs_;
+    TExchangeOptions options;
+    options.expectedReplyLength = kProbeReplyLength;
+    options.timeoutMs = timeoutMs_;
     // A collision repeated collides again, and silence repeated only costs time: one attempt per probe.
-    request.noRepeat = true;
+    options.noRepeat = true;
     ++probes_;
     const ExchangeStatistics before = connection_.Statistics();
     try {
-        connection_.ProbeExchange(request);
+        connection_.ProbeExchange(kProbeRequest, options);
     } catch (const TError&) {
         // The exchange's own failures are counted and leave their code in resultText: those are the
         // search's answers. Anything else (the user's abort inside the port) ends the search.

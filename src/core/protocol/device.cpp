@@ -18,11 +18,11 @@ constexpr char kWriteText[] = "Запись данных...";
 constexpr char kDisconnectText[] = "Разрыв связи...";
 constexpr char kBadLengthText[] = "Недопустимая длина запроса";
 
-// What LastReplyData() shows when there is no reply to show: an empty, terminated text.
+// What LastReply() shows when there is no reply to show: an empty, terminated text.
 constexpr uint8_t kNoReply[1] = {0};
 
-// Bytes before a command's data in a request: the placeholder, command, parameter and index.
-constexpr size_t kCommandHeader = 4;
+// Bytes before a command's data: command, parameter and index.
+constexpr size_t kCommandHeader = 3;
 
 }  // namespace
 
@@ -45,76 +45,68 @@ std::string PasswordBytes(std::string_view password) {
     return bytes;
 }
 
-TDevice::TDevice() : connection_(std::make_unique<TConnection>()), lastReplyData_(kNoReply) {}
+TDevice::TDevice() : connection_(std::make_unique<TConnection>()), lastReply_(kNoReply, 0) {}
 
 TDevice::~TDevice() = default;
-
-std::span<const uint8_t> TDevice::LastReply() const {
-    return {lastReplyData_, lastReplyLength_ > 4 ? static_cast<size_t>(lastReplyLength_ - 4) : 0u};
-}
 
 void TDevice::SetPhase(int phase) {
     if (phase < 0 || phase > 3) throw std::out_of_range("phase must be 0..3");
     phase_ = phase;
 }
 
-const uint8_t* TDevice::Run(const uint8_t* request, size_t length, int32_t timeoutMs, const char* waitText) {
-    ExchangeRequest exchange;
-    exchange.data = request;
-    exchange.length = static_cast<uint8_t>(length);
-    exchange.timeoutMs = timeoutMs;
+std::span<const uint8_t> TDevice::Run(std::span<const uint8_t> command, int32_t timeoutMs,
+                                      const char* waitText) {
+    TExchangeOptions options;
+    options.timeoutMs = timeoutMs;
     SetWaitTextIfShown(waitText);
-    uint8_t status = 0;
+    TReply reply;
     try {
-        status = connection_->Exchange(exchange);
+        reply = connection_->Exchange(command, options);
     } catch (...) {
         // The receive buffer now holds whatever the failed attempt left there, not the last reply.
-        lastReplyLength_ = 0;
-        lastReplyData_ = kNoReply;
+        lastReply_ = {kNoReply, 0};
         throw;
     }
-    lastReplyLength_ = exchange.replyLength;
-    lastReplyData_ = exchange.reply + 4;
-    if (status != 0) throw TDeviceException(status);
-    return lastReplyData_;
+    lastReply_ = reply.data;
+    if (reply.status != 0) throw TDeviceException(reply.status);
+    return lastReply_;
 }
 
-const uint8_t* TDevice::ReadParameter(uint8_t parameter, int32_t timeoutMs) {
-    const uint8_t request[] = {0, ReadCommand(), parameter, 0, 0, 0};
-    return Run(request, sizeof request, timeoutMs, kReadText);
+std::span<const uint8_t> TDevice::ReadParameter(uint8_t parameter, int32_t timeoutMs) {
+    const uint8_t command[] = {ReadCommand(), parameter, 0, 0, 0};
+    return Run(command, timeoutMs, kReadText);
 }
 
-const uint8_t* TDevice::ReadParameterIndexed(uint8_t parameter, uint8_t index) {
-    const uint8_t request[] = {0, ReadCommand(), parameter, index, 0, 0};
-    return Run(request, sizeof request, 0, kReadText);
+std::span<const uint8_t> TDevice::ReadParameterIndexed(uint8_t parameter, uint8_t index) {
+    const uint8_t command[] = {ReadCommand(), parameter, index, 0, 0};
+    return Run(command, 0, kReadText);
 }
 
-const uint8_t* TDevice::Command(uint8_t command, uint8_t parameter, uint8_t index, const uint8_t* data,
-                                size_t count, int32_t timeoutMs) {
-    // The request lives in a frame-sized buffer and its length in a byte: refuse what cannot fit before
-    // anything goes out. The engine refuses what does not fit the addressing header of the profile.
+std::span<const uint8_t> TDevice::Command(uint8_t command, uint8_t parameter, uint8_t index,
+                                          const uint8_t* data, size_t count, int32_t timeoutMs) {
+    // Refuse what cannot fit a frame before anything goes out. The engine refuses what does not fit the
+    // addressing header of the profile.
     if (count > kFrameBufferSize - kCommandHeader || (count > 0 && data == nullptr))
         throw TError(kBadLengthText);
-    uint8_t request[kFrameBufferSize];
-    request[0] = 0;
-    request[1] = command;
-    request[2] = parameter;
-    request[3] = index;
-    if (count > 0) std::memcpy(request + kCommandHeader, data, count);
-    return Run(request, count + kCommandHeader, timeoutMs, kWriteText);
+    uint8_t bytes[kFrameBufferSize];
+    bytes[0] = command;
+    bytes[1] = parameter;
+    bytes[2] = index;
+    if (count > 0) std::memcpy(bytes + kCommandHeader, data, count);
+    return Run({bytes, count + kCommandHeader}, timeoutMs, kWriteText);
 }
 
-const uint8_t* TDevice::WriteParameter(uint8_t parameter, uint8_t index, const uint8_t* data, size_t count,
-                                       int32_t timeoutMs) {
+std::span<const uint8_t> TDevice::WriteParameter(uint8_t parameter, uint8_t index, const uint8_t* data,
+                                                 size_t count, int32_t timeoutMs) {
     return Command(kWriteCommand, parameter, index, data, count, timeoutMs);
 }
 
 bool TDevice::EnterPassword(uint8_t level, std::string_view password) {
     const std::string bytes = PasswordBytes(password);
-    uint8_t request[4 + kPasswordLength] = {0, kPasswordCommand, 0, level};
-    std::memcpy(request + 4, bytes.data(), kPasswordLength);
+    uint8_t command[kCommandHeader + kPasswordLength] = {kPasswordCommand, 0, level};
+    std::memcpy(command + kCommandHeader, bytes.data(), kPasswordLength);
     try {
-        Run(request, sizeof request, 0, kWriteText);
+        Run(command, 0, kWriteText);
         return true;
     } catch (const TDeviceException& e) {
         if (e.code == kDeviceArgumentUnavailable) return false;
@@ -123,9 +115,9 @@ bool TDevice::EnterPassword(uint8_t level, std::string_view password) {
 }
 
 void TDevice::EndSession() {
-    const uint8_t request[] = {0, kEndSessionCommand, 0, 0};
+    const uint8_t command[] = {kEndSessionCommand, 0, 0};
     connection_->SkipEchoCheckOnce();
-    Run(request, sizeof request, 0, kWriteText);
+    Run(command, 0, kWriteText);
 }
 
 int TDevice::Identify() {

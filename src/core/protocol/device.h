@@ -67,15 +67,11 @@ class TDevice {
 
     // Type word read by the last Identify().
     uint16_t DeviceType() const { return deviceType_; }
-    // Bytes of the last reply from its address position up to the CRC: 4 more than the data bytes.
-    int32_t LastReplyLength() const { return lastReplyLength_; }
     // Reply data of the last command. It points into the connection's receive buffer and stays valid
     // until the next exchange on this device, which overwrites it: copy what you need at once. The byte
-    // after the data is 0. Never null: before the first reply and after a failed exchange it is empty
-    // (LastReplyLength() 0), since the receive buffer then no longer holds a reply.
-    const uint8_t* LastReplyData() const { return lastReplyData_; }
-    // The same data with its length; the same lifetime.
-    std::span<const uint8_t> LastReply() const;
+    // after the data is 0. Before the first reply and after a failed exchange it is empty, since the
+    // receive buffer then no longer holds a reply.
+    std::span<const uint8_t> LastReply() const { return lastReply_; }
 
     // The phase a read asks for: 0 the sum, 1..3 phase A..C. Raises std::out_of_range outside 0..3.
     int Phase() const { return phase_; }
@@ -83,17 +79,16 @@ class TDevice {
     uint8_t ReadCommand() const { return static_cast<uint8_t>(kReadCommandBase + 16 * phase_); }
 
     // The command operations. Each shows its text in the wait window when one is open, exchanges the
-    // command and returns LastReplyData(); a non-zero status raises TDeviceException after LastReplyData()
-    // and LastReplyLength() have been updated. Transport failures raise TError. timeoutMs 0 is the port's
-    // own reply time-out.
-    const uint8_t* ReadParameter(uint8_t parameter, int32_t timeoutMs = 0);
-    const uint8_t* ReadParameterIndexed(uint8_t parameter, uint8_t index);
+    // command and returns LastReply(); a non-zero status raises TDeviceException after LastReply() has
+    // been updated. Transport failures raise TError. timeoutMs 0 is the port's own reply time-out.
+    std::span<const uint8_t> ReadParameter(uint8_t parameter, int32_t timeoutMs = 0);
+    std::span<const uint8_t> ReadParameterIndexed(uint8_t parameter, uint8_t index);
     // count data bytes follow command, parameter and index. A command that cannot fit a frame raises
     // TError before anything is sent.
-    const uint8_t* Command(uint8_t command, uint8_t parameter, uint8_t index, const uint8_t* data,
-                           size_t count, int32_t timeoutMs = 0);
-    const uint8_t* WriteParameter(uint8_t parameter, uint8_t index, const uint8_t* data, size_t count,
-                                  int32_t timeoutMs = 0);
+    std::span<const uint8_t> Command(uint8_t command, uint8_t parameter, uint8_t index, const uint8_t* data,
+                                     size_t count, int32_t timeoutMs = 0);
+    std::span<const uint8_t> WriteParameter(uint8_t parameter, uint8_t index, const uint8_t* data, size_t count,
+                                            int32_t timeoutMs = 0);
     // level 0 main, 1 additional; the password is fitted to 8 characters. True when accepted, false when
     // the device answers "Аргумент недоступен" (a wrong password); any other refusal raises TError.
     bool EnterPassword(uint8_t level, std::string_view password);
@@ -126,12 +121,11 @@ class TDevice {
     void ResetStatistics() { connection_->ResetStatistics(); }
 
    private:
-    const uint8_t* Run(const uint8_t* request, size_t length, int32_t timeoutMs, const char* waitText);
+    std::span<const uint8_t> Run(std::span<const uint8_t> command, int32_t timeoutMs, const char* waitText);
 
     uint16_t deviceType_ = 0;
     std::unique_ptr<TConnection> connection_;
-    int32_t lastReplyLength_ = 0;
-    const uint8_t* lastReplyData_;
+    std::span<const uint8_t> lastReply_;
     int phase_ = 0;
 };
 

@@ -8,89 +8,88 @@ namespace tsk {
 
 size_t BuildFrame(uint8_t* out, FrameLayout layout, const FrameAddress& address, const uint8_t* command,
                   size_t commandLength) {
-    const size_t header = HeaderSize(layout);
-    const size_t total = header + commandLength + 2;
-    if (total > kFrameBufferSize) return 0;
-    if (layout == FrameLayout::Plain) {
-        out[0] = address.netAddress;
-    } else {
-        out[0] = 0xFF;
-        out[1] = 0x7F;
-        out[kFlagsOffset] = FlagsOf(layout);
-        switch (layout) {
-            case FrameLayout::Serial: std::memcpy(out + 3, address.serialNumber, kSerialNumberLength); break;
-            case FrameLayout::ExtAddress:
-                out[kLengthOffset] = static_cast<uint8_t>(total);
-                out[kSequenceOffset] = address.sequence;
-                out[5] = 0x00;
-                out[kExtAddressOffset] = address.netAddress;
-                break;
-            case FrameLayout::ExtSerial:
-                out[kLengthOffset] = static_cast<uint8_t>(total);
-                out[kSequenceOffset] = address.sequence;
-                std::memcpy(out + 5, address.serialNumber, kSerialNumberLength);
-                break;
-            case FrameLayout::Plain: break;
-        }
+    const TFrameFacts& f = FactsOf(layout);
+    if (commandLength > f.MaxCommand()) return 0;
+    const size_t total = f.Overhead() + commandLength;
+    if (layout != FrameLayout::Plain) {
+        out[0] = kMarkFirst;
+        out[1] = kMarkSecond;
+        out[kFlagsOffset] = f.flags;
     }
-    if (commandLength > 0) std::memcpy(out + header, command, commandLength);
-    PutCrc(out, header + commandLength, layout);
+    if (f.Extended()) {
+        out[f.lengthOffset] = static_cast<uint8_t>(total);
+        out[f.sequenceOffset] = address.sequence;
+    }
+    if (f.addressOffset != kNoOffset) {
+        // In the extended address layout a 0x00 byte stands where a serial number would begin.
+        if (f.addressOffset > 0) out[f.addressOffset - 1] = 0x00;
+        out[f.addressOffset] = address.netAddress;
+    }
+    if (f.HasSerialNumber()) std::memcpy(out + f.serialOffset, address.serialNumber, kSerialNumberLength);
+    if (commandLength > 0) std::memcpy(out + f.headerLength, command, commandLength);
+    PutCrc(out, f.headerLength + commandLength, layout);
     return total;
 }
 
 void PutCrc(uint8_t* frame, size_t bodyLength, FrameLayout layout) {
     uint16_t crc = Crc16(frame, bodyLength);
-    if (CrcInverted(layout)) crc = static_cast<uint16_t>(~crc);
+    if (FactsOf(layout).crcInverted) crc = static_cast<uint16_t>(~crc);
     frame[bodyLength] = static_cast<uint8_t>(crc >> 8);
     frame[bodyLength + 1] = static_cast<uint8_t>(crc & 0xFF);
 }
 
 uint16_t CarriedCrc(const uint8_t* frame, size_t n, FrameLayout layout) {
     uint16_t crc = static_cast<uint16_t>((frame[n - 2] << 8) | frame[n - 1]);
-    return CrcInverted(layout) ? static_cast<uint16_t>(~crc) : crc;
+    return FactsOf(layout).crcInverted ? static_cast<uint16_t>(~crc) : crc;
 }
 
 bool CrcMatches(const uint8_t* frame, size_t n, FrameLayout layout) {
-    return n >= 2 && CarriedCrc(frame, n, layout) == Crc16(frame, n - 2);
+    return n >= kCrcLength && CarriedCrc(frame, n, layout) == Crc16(frame, n - 2);
 }
+
+namespace {
+
+// The layout a frame's first bytes announce; nothing when they announce none we know.
+std::optional<FrameLayout> AnnouncedLayout(std::span<const uint8_t> bytes) {
+    if (bytes.size() < 2 || bytes[0] != kMarkFirst || bytes[1] != kMarkSecond) return FrameLayout::Plain;
+    if (bytes.size() <= kFlagsOffset) return std::nullopt;
+    for (const TFrameFacts& f : kFrameFacts) {
+        if (f.layout != FrameLayout::Plain && f.flags == bytes[kFlagsOffset]) return f.layout;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 std::optional<ParsedFrame> ParseFrame(const uint8_t* frame, size_t n) {
     if (n < 3) return std::nullopt;
-    ParsedFrame parsed;
-    if (frame[0] == 0xFF && frame[1] == 0x7F && n > kFlagsOffset) {
-        switch (frame[kFlagsOffset]) {
-            case 0x00: parsed.layout = FrameLayout::Serial; break;
-            case 0x03: parsed.layout = FrameLayout::ExtAddress; break;
-            case 0x01: parsed.layout = FrameLayout::ExtSerial; break;
-            default: return std::nullopt;
-        }
-    } else {
-        parsed.layout = FrameLayout::Plain;
+    const auto layout = AnnouncedLayout({frame, n});
+    if (!layout) return std::nullopt;
+    const TFrameFacts& f = FactsOf(*layout);
+    if (n < f.Overhead() + 1) return std::nullopt;  // at least the command byte
+    if (f.Extended() && frame[f.lengthOffset] != n) return std::nullopt;
+    if (f.addressOffset != kNoOffset && f.addressOffset > 0 && frame[f.addressOffset - 1] != 0x00) {
+        return std::nullopt;
     }
-    const FrameLayout layout = parsed.layout;
-    const size_t header = HeaderSize(layout);
-    if (n < header + 1 + 2) return std::nullopt;  // at least the command byte
-    if (IsExtended(layout) && frame[kLengthOffset] != n) return std::nullopt;
-    if (layout == FrameLayout::ExtAddress && frame[5] != 0x00) return std::nullopt;
-    if (!CrcMatches(frame, n, layout)) return std::nullopt;
+    if (!CrcMatches(frame, n, *layout)) return std::nullopt;
 
-    switch (layout) {
-        case FrameLayout::Plain: parsed.address.netAddress = frame[0]; break;
-        case FrameLayout::Serial:
-            std::memcpy(parsed.address.serialNumber, frame + 3, kSerialNumberLength);
-            break;
-        case FrameLayout::ExtAddress:
-            parsed.address.sequence = frame[kSequenceOffset];
-            parsed.address.netAddress = frame[kExtAddressOffset];
-            break;
-        case FrameLayout::ExtSerial:
-            parsed.address.sequence = frame[kSequenceOffset];
-            std::memcpy(parsed.address.serialNumber, frame + 5, kSerialNumberLength);
-            break;
-    }
-    parsed.command = frame + header;
-    parsed.commandLength = n - header - 2;
+    ParsedFrame parsed;
+    parsed.layout = *layout;
+    if (f.addressOffset != kNoOffset) parsed.address.netAddress = frame[f.addressOffset];
+    if (f.HasSerialNumber())
+        std::memcpy(parsed.address.serialNumber, frame + f.serialOffset, kSerialNumberLength);
+    if (f.Extended()) parsed.address.sequence = frame[f.sequenceOffset];
+    parsed.command = frame + f.headerLength;
+    parsed.commandLength = n - f.Overhead();
     return parsed;
+}
+
+std::optional<size_t> DeclaredLength(std::span<const uint8_t> bytes) {
+    const auto layout = AnnouncedLayout(bytes);
+    if (!layout) return std::nullopt;
+    const TFrameFacts& f = FactsOf(*layout);
+    if (!f.Extended() || bytes.size() <= f.lengthOffset) return std::nullopt;
+    return bytes[f.lengthOffset];
 }
 
 }  // namespace tsk

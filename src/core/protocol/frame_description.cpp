@@ -12,11 +12,6 @@
 namespace tsk {
 namespace {
 
-// Fewer bytes than this are no reply at all for the exchange engine.
-constexpr size_t kMinReply = 6;
-constexpr uint8_t kCommandMask = 0x7F;  // a device may set bit 7 of the command byte it echoes
-constexpr char kPreCommandCode[] = "MIRO";
-constexpr size_t kPreCommandLength = 5;  // command byte and the access code
 
 constexpr const char* kNoReplyText = "Нет ответа";
 constexpr const char* kShortReplyText = "Неполный ответ";
@@ -52,8 +47,8 @@ const char* CommandName(uint8_t command) {
 }
 
 bool IsPreCommand(const ParsedFrame& frame) {
-    return frame.commandLength == kPreCommandLength && frame.command[0] == kReadCommandBase &&
-           std::memcmp(frame.command + 1, kPreCommandCode, kPreCommandLength - 1) == 0;
+    return frame.commandLength == sizeof kPreCommand &&
+           std::memcmp(frame.command, kPreCommand, sizeof kPreCommand) == 0;
 }
 
 // Whether a reply's command and parameter bytes answer the request's.
@@ -64,7 +59,7 @@ bool Answers(const ParsedFrame& reply, const ParsedFrame& request) {
 }
 
 std::string AddressText(const ParsedFrame& frame) {
-    if (!HasSerialNumber(frame.layout)) return std::to_string(frame.address.netAddress);
+    if (!FactsOf(frame.layout).HasSerialNumber()) return std::to_string(frame.address.netAddress);
     // Whatever a device put there: only printable ASCII goes into a log line.
     std::string serial(frame.address.serialNumber, kSerialNumberLength);
     for (char& c : serial)
