@@ -21,7 +21,9 @@ namespace {
 constexpr const char* kLine = "7,9600";
 constexpr int kRuns = 3;
 constexpr double kClassicGoal = 1.10;
-constexpr double kFastGoal = 0.55;
+// The GSM page's replies are long: its wire time alone is above half the classic floor, so the fast end is
+// held to the wire time plus the guard and 2 ms per reply instead.
+constexpr double kFastGoal = 0.65;
 
 // Commands each operation requires, each behind its pre-command. The GSM blocks: APN, user and password of
 // both slots (6), radio access (2), check method (2), SMTP server (2), secure mode (2), SMTP user, password,
@@ -56,22 +58,25 @@ void SerialRuns(const std::string& bin) {
     device.Connection().SetNetAddress(5);
     device.Connection().Port().Open();
     device.Connection().SetTrace(&tally);
-    const uint32_t silenceMs =
-        ComputeSerialTimeouts(ParseSerialSettings(kLine, TRS232::Defaults()), RxFifoFactor()).intervalMs;
+    const SerialSettings line = ParseSerialSettings(kLine, TRS232::Defaults());
+    const SerialTimeouts timeouts = ComputeSerialTimeouts(line, RxFifoFactor());
+    const uint32_t silenceMs = timeouts.intervalMs;
+    const double guardMs = ComputeWholeReplyEnd(line, timeouts).guardUs / 1000.0;
     TGsmPage page(device);
     std::printf("(f) GSM page over a pseudo-terminal at an emulated 9600 baud, median of %d\n", kRuns);
     try {
         for (const bool fast : {false, true}) {
             device.Connection().SetFastReplyEnd(fast);
             const double goal = fast ? kFastGoal : kClassicGoal;
-            ReportAgainstFloor({fast ? "read, fast reply end" : "read, classic reply end",
-                                [&] { page.Read(); }, kReadFrames, silenceMs, goal},
-                               device, tally, kRuns);
+            ReportAgainstFloor(
+                {fast ? "read, fast reply end" : "read, classic reply end", [&] { page.Read(); }, kReadFrames,
+                 silenceMs, goal, 9600.0, fast ? guardMs : 0},
+                device, tally, kRuns);
             ReportAgainstFloor({fast ? "write, fast reply end" : "write, classic reply end",
                                 [&] {
                                     if (!page.Write()) throw TError("the write was declined");
                                 },
-                                kWriteFrames, silenceMs, goal},
+                                kWriteFrames, silenceMs, goal, 9600.0, fast ? guardMs : 0},
                                device, tally, kRuns);
         }
     } catch (...) {

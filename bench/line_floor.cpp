@@ -71,7 +71,12 @@ void ReportAgainstFloor(const TFloorRun& run, TDevice& device, TLineTally& tally
         ratio, run.goalRatio, (median - floor.Ms()) / static_cast<double>(mostFrames), mostFrames,
         run.requiredFrames);
     if (ratio > run.goalRatio)
-        std::printf("        GOAL MISSED: %.1f%% above the floor\n", (ratio - 1) * 100);
+        std::printf("        GOAL MISSED: ratio %.3f above its goal %.2f\n", ratio, run.goalRatio);
+    if (run.guardMs > 0) {
+        const double fastGoal = floor.wireMs + floor.silences * (run.guardMs + 2.0);
+        std::printf("        wire + per reply the guard %.2f ms and 2 ms: %.1f ms; median %.1f ms%s\n",
+                    run.guardMs, fastGoal, median, median > fastGoal ? " GOAL MISSED" : " (goal met)");
+    }
     if (fewestFrames != run.requiredFrames || mostFrames != run.requiredFrames)
         std::printf("        GOAL MISSED: %zu..%zu frames sent instead of %zu\n", fewestFrames, mostFrames,
                     run.requiredFrames);

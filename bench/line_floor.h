@@ -44,6 +44,9 @@ struct TFloorRun {
     uint32_t silenceMs;  // the classic end-of-reply silence the floor counts
     double goalRatio;    // of the median to the floor
     double baud = 9600.0;
+    // With the fast reply end: the guard silence after each reply. The run is then also held to the wire
+    // time plus, per reply, the guard and 2 ms.
+    double guardMs = 0;
 };
 
 // Runs the operation `runs` times and prints its median against the floor of the frames it sent, the

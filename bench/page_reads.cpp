@@ -41,8 +41,10 @@ void BenchPageReads(const std::string& bin) {
     device.Connection().SetNetAddress(5);
     device.Connection().Port().Open();
     device.Connection().SetTrace(&tally);
-    const uint32_t silenceMs =
-        ComputeSerialTimeouts(ParseSerialSettings(kLine, TRS232::Defaults()), RxFifoFactor()).intervalMs;
+    const SerialSettings line = ParseSerialSettings(kLine, TRS232::Defaults());
+    const SerialTimeouts timeouts = ComputeSerialTimeouts(line, RxFifoFactor());
+    const uint32_t silenceMs = timeouts.intervalMs;
+    const double guardMs = ComputeWholeReplyEnd(line, timeouts).guardUs / 1000.0;
 
     std::printf("(e) page reads over a pseudo-terminal at an emulated 9600 baud, median of %d\n", kRuns);
     try {
@@ -54,7 +56,7 @@ void BenchPageReads(const std::string& bin) {
                                     if (!ReadConfiguration(device))
                                         throw TError("the simulator is no controller");
                                 },
-                                kConfigFrames, silenceMs, goal},
+                                kConfigFrames, silenceMs, goal, 9600.0, fast ? guardMs : 0},
                                device, tally, kRuns);
             for (const ArchiveKind* kind : {&ErrorArchive(), &ExternalActionArchive()}) {
                 TArchive archive(*kind);
@@ -68,7 +70,7 @@ void BenchPageReads(const std::string& bin) {
                                         if (!archive.Read(device))
                                             throw TError("the simulator is no controller");
                                     },
-                                    kArchiveFrames, silenceMs, goal},
+                                    kArchiveFrames, silenceMs, goal, 9600.0, fast ? guardMs : 0},
                                    device, tally, kRuns);
             }
         }

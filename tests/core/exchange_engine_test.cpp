@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <deque>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "core/hex.h"
 #include "core/protocol/connection.h"
 #include "core/protocol/frame.h"
+#include "core/settings_path.h"
+#include "support/temp_folder.h"
 
 using namespace tsk;
 
@@ -258,6 +261,29 @@ TEST_P(ExchangeEngine, ClassicModeLetsNoPortEndEarly) {
     // A new port starts again from the settings, where fast is the default.
     connection_.AdoptPort(std::make_unique<TScriptedPort>());
     EXPECT_TRUE(connection_.FastReplyEnd());
+}
+
+// The settings file's switch holds for every port adopted after it is read.
+TEST(ExchangeSettings, FastReplyEndIsOnUnlessTheSettingsFileSaysZero) {
+    test::TTempFolder dir;
+    struct Case {
+        const char* text;
+        bool fast;
+    };
+    const Case cases[] = {{"", true},
+                          {"[Exchange]\r\nFastReplyEnd=0\r\n", false},
+                          {"[Exchange]\r\nFastReplyEnd=1\r\n", true},
+                          {"[Exchange]\r\nFastReplyEnd=2\r\n", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string path = dir.File("tsk550.cfg");
+        std::ofstream(path, std::ios::binary) << c.text;
+        SetSettingsFilePath(path);
+        TConnection connection;
+        connection.AdoptPort(std::make_unique<TScriptedPort>());
+        EXPECT_EQ(connection.FastReplyEnd(), c.fast);
+    }
+    SetSettingsFilePath("");
 }
 
 }  // namespace

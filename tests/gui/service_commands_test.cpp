@@ -251,6 +251,10 @@ TEST(ExchangeStatisticsText, FiguresAndRatios) {
                                                         "\n% транзакций с ошибками:\t\t37.50"
                                                         "\nСредняя скорость обмена(байт/с):\t2.50"
                                                         "\n\nОбнулить счетчики ?"));
+    // A connection that fell back from the early reply end says so beside the echoes.
+    s.fastEndFallbacks = 1;
+    EXPECT_TRUE(ExchangeStatisticsText(s).contains(
+        QStringLiteral("\nТранзакции с эхом:\t\t\t2\nВозвраты к ожиданию паузы после ответа:\t1\n")));
 }
 
 }  // namespace

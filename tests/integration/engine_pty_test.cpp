@@ -171,3 +171,23 @@ TEST_F(EnginePty, ExtendedHeaderErrorsAreCrcFailures) {
     EXPECT_EQ(connection_.ResultText(), "3");
     EXPECT_EQ(connection_.Statistics().crcErrors, 2u);
 }
+
+// A pause inside a reply (a USB adapter's latency timer, a busy device) must not end it while it is
+// unfinished, even where the line's own silence is shorter than the pause: at 115200 baud the silence is
+// 4 ms, the pause here 8 ms. At 9600 the pause outlasts the guard silence of a whole reply (3.65 ms).
+TEST_F(EnginePty, PauseInsideAReplyDoesNotCutItShort) {
+    for (const char* params : {"7,115200,,,,300", "7,9600,,,,300"}) {
+        SCOPED_TRACE(params);
+        Start({"--faults", "split:2:8*"}, params);
+        ASSERT_TRUE(connection_.FastReplyEnd());
+        connection_.ResetStatistics();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(Send(kReadVersion), 0);
+            EXPECT_EQ(ReplyData(), "30 35 31 32");
+        }
+        EXPECT_EQ(connection_.Statistics().transactions, 3u);
+        EXPECT_EQ(connection_.Statistics().fastEndFallbacks, 0u);
+        connection_.Close();
+        sim_.reset();
+    }
+}

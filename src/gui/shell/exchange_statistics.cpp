@@ -29,6 +29,9 @@ QString ExchangeStatisticsText(const ExchangeStatistics& s) {
     text += QStringLiteral("\nТранзакции с ошибкой приема:\t%1").arg(s.receiveErrors);
     text += QStringLiteral("\nТранзакции с ошибкой CRC:\t\t%1").arg(s.crcErrors);
     text += QStringLiteral("\nТранзакции с эхом:\t\t\t%1").arg(s.echoes);
+    // Shown only when it happened, so that the usual figures read as they always have.
+    if (s.fastEndFallbacks != 0)
+        text += QStringLiteral("\nВозвраты к ожиданию паузы после ответа:\t%1").arg(s.fastEndFallbacks);
     text += QStringLiteral("\nКоличество переданных байт:\t%1").arg(s.bytesSent);
     text += QStringLiteral("\nКоличество принятых байт:\t\t%1").arg(s.bytesReceived);
     text += QStringLiteral("\n% транзакций с ошибками:\t\t%1").arg(QString::number(errorShare, 'f', 2));
