@@ -1,6 +1,6 @@
 #pragma once
 // TCP client plumbing for the converter port (POSIX). Every wait here runs on the caller's (user-interface)
-// thread in steps of at most 1 ms and asks CheckAbort() before each step, so data or a connection wakes it
+// thread in steps of at most 10 ms and asks CheckAbort() before each step, so data or a connection wakes it
 // at once and a cancel is seen within a step.
 #include <chrono>
 #include <cstdint>

@@ -13,7 +13,7 @@ struct TIdentity {
     friend bool operator==(const TIdentity&, const TIdentity&) = default;
 };
 
-// Process-wide; safe to use from the exchange thread and the window at once.
+// Process-wide. Exchanges run on the window's thread today; the lock keeps it sound for any other.
 TIdentity Identity();
 // ReadHash sets all three texts at once, once all were read.
 void SetIdentity(TIdentity identity);
