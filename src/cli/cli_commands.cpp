@@ -13,6 +13,7 @@
 #include "core/protocol/device_date_time.h"
 #include "core/protocol/device_exception.h"
 #include "core/protocol/device_session.h"
+#include "core/protocol/frame.h"
 #include "core/protocol/profile.h"
 #include "core/protocol/profile_list.h"
 
@@ -186,7 +187,7 @@ int RunDeviceCommand(const CliOptions& o, TTerminalUi& ui) {
     if (o.command == "exchange") {
         const size_t bytes = HexArguments(o.arguments, 0).size();
         if (bytes < 2) throw UsageError{"exchange: give at least the command byte and the parameter byte"};
-        if (bytes > 239) throw UsageError{"exchange: the request is too long for one frame"};
+        if (bytes > kMaxCommandAnyLayout) throw UsageError{"exchange: the request is too long for one frame"};
     }
     const std::optional<std::string> checked = CheckedProfile(o);
     if (!checked) return kExitUsage;
