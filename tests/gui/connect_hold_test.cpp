@@ -1,7 +1,9 @@
 // Connect, disconnect and the countdown that holds a line open for a while, against the simulator.
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
 
+#include "core/connection/modem.h"
 #include "main_form_fixture.h"
 
 using namespace tsk::gui;
@@ -12,8 +14,10 @@ namespace {
 class ConnectHold : public MainFormTest {
    protected:
     // The simulated Hayes modem on COM7; the profile's calls are held for holdSeconds after the work.
-    void StartOnModem(int holdSeconds) {
-        UseSimulator({"--modem"}, {"Линия=Модем[5](T5551234,7,S12=5,," + std::to_string(holdSeconds) + ")"});
+    // With useRlsd the call is judged by the carrier-detect line.
+    void StartOnModem(int holdSeconds, bool useRlsd = false) {
+        UseSimulator({"--modem"}, {"Линия=Модем[5](T5551234,7,S12=5,," + std::to_string(holdSeconds) +
+                                   (useRlsd ? ",9600,1)" : ")")});
         Start();
     }
     // The connect button, once the timer has offered it, dials.
@@ -45,6 +49,18 @@ TEST_F(ConnectHold, CountdownShowsTheSecondsLeftAndClosesTheLineAtZero) {
     EXPECT_FALSE(LineOpen());
     EXPECT_FALSE(disconnect->isEnabled());
     EXPECT_EQ(form_->HoldSeconds(), 0);
+}
+
+// A pseudo-terminal has no carrier-detect line: the status bar says once that the call is taken as up.
+TEST_F(ConnectHold, LineWithoutCarrierDetectIsToldOnTheStatusBar) {
+    StartOnModem(30, true);
+    Dial();
+    auto* bar = form_->statusBar();
+    EXPECT_EQ(bar->currentMessage().toStdString(), tsk::kNoCarrierLinesText);
+    bar->clearMessage();
+    form_->HoldCountdownTick();
+    EXPECT_TRUE(LineOpen());
+    EXPECT_TRUE(bar->currentMessage().isEmpty());
 }
 
 TEST_F(ConnectHold, TimerRunsEverySecondFromTheStart) {
