@@ -31,7 +31,7 @@ struct SetupError {
 std::string ResolveProfile(const CliOptions& o) {
     if (!o.profile.empty()) return o.profile;
     if (!o.connection.empty()) {
-        ProfileList list;
+        TLoadedProfiles list;
         try {
             list = LoadProfileList(kProfileListFile);
         } catch (const TError& e) {

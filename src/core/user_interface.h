@@ -21,7 +21,7 @@ class TUserInterface {
     virtual bool CheckAbort() { return false; }
 
     // The wait window: shown for the length of an operation (see TWait), with a text and a cancel button.
-    virtual void BeginWait(bool /*stayOnTop*/) {}
+    virtual void BeginWait() {}
     virtual void EndWait() {}
     virtual bool HasWaitWindow() const { return false; }
     // Text of the current wait window (ignored when there is none).

@@ -176,7 +176,7 @@ TEST(FitText, EveryCharacterIsOneByteInCp1251) {
 
 class TWaitRecorder : public TUserInterface {
    public:
-    void BeginWait(bool stayOnTop) override { events.push_back(stayOnTop ? "begin on top" : "begin"); }
+    void BeginWait() override { events.push_back("begin"); }
     void EndWait() override { events.push_back("end"); }
     bool HasWaitWindow() const override { return !events.empty() && events.back() != "end"; }
     void SetWaitText(const std::string& text) override { events.push_back("text " + text); }
@@ -189,7 +189,7 @@ TEST(DeviceUi, WaitWindowLastsForTheScopeAndTakesTextsOnlyWhileOpen) {
     SetUserInterface(&ui);
     SetWaitTextIfShown("before");
     try {
-        TWait wait(true);
+        TWait wait;
         SetWaitTextIfShown("inside");
         throw std::runtime_error("failed");
     } catch (const std::runtime_error&) {
@@ -197,8 +197,7 @@ TEST(DeviceUi, WaitWindowLastsForTheScopeAndTakesTextsOnlyWhileOpen) {
     SetWaitTextIfShown("after");
     ShowWarning("Нет связи");
     SetUserInterface(nullptr);
-    EXPECT_EQ(ui.events,
-              (std::vector<std::string>{"begin on top", "text inside", "end", "warning Нет связи"}));
+    EXPECT_EQ(ui.events, (std::vector<std::string>{"begin", "text inside", "end", "warning Нет связи"}));
 }
 
 }  // namespace

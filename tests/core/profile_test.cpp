@@ -195,7 +195,7 @@ TEST(ProfileList, GoodLinesKeptBadOnesReported) {
         // "Модем" in CP1251, a bad type, an unclosed bracket, a good serial line, an empty line.
         out << "m=\xCC\xEE\xE4\xE5\xEC(1)\r\nbad=Serial(1)\r\nRS232[1\r\n\r\nok=RS232[5](3)\r\n";
     }
-    const ProfileList list = LoadProfileList(path);
+    const TLoadedProfiles list = LoadProfileList(path);
     ASSERT_EQ(list.profiles.size(), 2u);
     EXPECT_EQ(list.profiles[0], "m=Модем(1)");
     EXPECT_EQ(list.profiles[1], "ok=RS232[5](3)");

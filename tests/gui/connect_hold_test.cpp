@@ -93,7 +93,7 @@ TEST_F(ConnectHold, ConnectButtonOnlyForModemProfilesAndNotWhileWaiting) {
     EXPECT_FALSE(connect->isEnabled());  // disabled until the timer decides
     form_->HoldCountdownTick();
     EXPECT_TRUE(connect->isEnabled());
-    ui_.BeginWait(false);
+    ui_.BeginWait();
     form_->HoldCountdownTick();
     EXPECT_FALSE(connect->isEnabled());
     ui_.EndWait();

@@ -50,7 +50,7 @@ class TScriptedUi : public tsk::TUserInterface {
         changeTitles.push_back(title);
         return change;
     }
-    void BeginWait(bool) override { waitOpen = true; }
+    void BeginWait() override { waitOpen = true; }
     void EndWait() override { waitOpen = false; }
     bool HasWaitWindow() const override { return waitOpen; }
     void SetWaitText(const std::string& text) override { waitTexts.push_back(text); }

@@ -34,7 +34,7 @@ class TDialUi : public TUserInterface {
     bool CheckAbort() override {
         return cancelWhileDialling != nullptr && cancelWhileDialling->Line() == ccsim::ModemLine::Dialling;
     }
-    void BeginWait(bool) override { waitEvents.emplace_back("begin"); }
+    void BeginWait() override { waitEvents.emplace_back("begin"); }
     void EndWait() override { waitEvents.emplace_back("end"); }
     bool HasWaitWindow() const override { return true; }
     void SetWaitText(const std::string& text) override {

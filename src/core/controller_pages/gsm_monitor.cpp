@@ -19,7 +19,7 @@ class TStopAwareUserInterface : public TUserInterface {
     TStopAwareUserInterface(TUserInterface& inner, const bool& stop) : inner_(inner), stop_(stop) {}
 
     bool CheckAbort() override { return inner_.CheckAbort() || stop_; }
-    void BeginWait(bool stayOnTop) override { inner_.BeginWait(stayOnTop); }
+    void BeginWait() override { inner_.BeginWait(); }
     void EndWait() override { inner_.EndWait(); }
     bool HasWaitWindow() const override { return inner_.HasWaitWindow(); }
     void SetWaitText(const std::string& text) override { inner_.SetWaitText(text); }

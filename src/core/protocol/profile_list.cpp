@@ -38,8 +38,8 @@ std::vector<std::string> TBadLineReport::Lines() const {
     return lines;
 }
 
-ProfileList LoadProfileList(const std::string& path) {
-    ProfileList list;
+TLoadedProfiles LoadProfileList(const std::string& path) {
+    TLoadedProfiles list;
     const auto lines = ReadTextFileLinesIfExists(path);
     if (!lines) return list;
     for (size_t i = 0; i < lines->size(); ++i) {
@@ -72,7 +72,7 @@ std::vector<std::string> TProfileList::Load() {
     entries_.clear();
     keptLines_.clear();
     loadError_.clear();
-    ProfileList list;
+    TLoadedProfiles list;
     try {
         list = LoadProfileList(path_);
     } catch (const TError& e) {

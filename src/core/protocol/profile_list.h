@@ -27,7 +27,7 @@ class TBadLineReport {
     size_t more_ = 0;
 };
 
-struct ProfileList {
+struct TLoadedProfiles {
     std::vector<std::string> profiles;  // the lines that parse, in file order
     std::vector<std::string> badLines;  // the lines that do not, in file order
     TBadLineReport errors;              // and why
@@ -35,7 +35,7 @@ struct ProfileList {
 
 // A missing file is an empty list. An unreadable or damaged file (binary content, a line too long)
 // raises TError and is left as it is.
-ProfileList LoadProfileList(const std::string& path);
+TLoadedProfiles LoadProfileList(const std::string& path);
 
 // The profile of the list whose name (the text before "=") is name; empty when there is none.
 std::string FindProfile(const std::vector<std::string>& profiles, const std::string& name);

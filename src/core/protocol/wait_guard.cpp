@@ -4,7 +4,7 @@
 
 namespace tsk {
 
-TWait::TWait(bool stayOnTop) { UserInterface().BeginWait(stayOnTop); }
+TWait::TWait() { UserInterface().BeginWait(); }
 
 TWait::~TWait() { UserInterface().EndWait(); }
 

@@ -4,11 +4,11 @@
 
 namespace tsk {
 
-// Creating it opens the application's wait window (on top of everything when stayOnTop) and makes it the
-// current one; destroying it closes the window. The window itself belongs to the user interface.
+// Creating it opens the application's wait window and makes it the current one; destroying it closes the
+// window. The window itself belongs to the user interface (and always stays on top).
 class TWait {
    public:
-    explicit TWait(bool stayOnTop = false);
+    TWait();
     ~TWait();
     TWait(const TWait&) = delete;
     TWait& operator=(const TWait&) = delete;

@@ -235,7 +235,6 @@ class TMainForm : public QMainWindow {
     std::string lastSaveError_;  // the failure to save connection.cfg last reported
     int storedState_ = 1;
     int busyTabIndex_ = -1;
-    int transitNumber_ = 0;  // SetTransit's number, kept for the pages
     int phase_ = 0;
     int deviceWork_ = 0;  // device operations running (nested through the event loop)
     bool macroRunning_ = false;

@@ -106,12 +106,9 @@ void TMainForm::BindActions() {
                  pageHook([](TFrameBase& page, const QString& name) { page.SelectTab(name); }));
     a.SetHandler(QStringLiteral("ClickButton"),
                  pageHook([](TFrameBase& page, const QString& name) { page.ClickButton(name); }));
-    a.SetHandler(QStringLiteral("SetTransit"), pageHook([this](TFrameBase& page, const QString& number) {
-                     bool ok = false;
-                     const int value = number.trimmed().toInt(&ok, 10);
-                     transitNumber_ = ok ? value : 0;
-                     page.SetTransit(1);
-                 }));
+    // SetTransit's number is for a page that gives the transit mode a meaning; none here does.
+    a.SetHandler(QStringLiteral("SetTransit"),
+                 pageHook([](TFrameBase& page, const QString&) { page.SetTransit(1); }));
     a.SetHandler(QStringLiteral("SetupTransit"),
                  pageHook([](TFrameBase& page, const QString&) { page.SetTransit(2); }));
     a.SetHandler(QStringLiteral("Statistics"), [this](TAction&) { ShowStatistics(); });

@@ -30,7 +30,7 @@ bool TQtUserInterface::CheckAbort() {
     return waitForm_ && waitForm_->Cancelled();
 }
 
-void TQtUserInterface::BeginWait(bool /*stayOnTop*/) {
+void TQtUserInterface::BeginWait() {
     // The wait window always stays on top; nested waits share the outer window.
     if (waitDepth_++ == 0) waitForm_ = new TWaitForm(mainWindow_.data(), activityPanel_.data());
 }

@@ -25,7 +25,7 @@ class TQtUserInterface : public TUserInterface {
 
     bool CheckAbort() override;
 
-    void BeginWait(bool stayOnTop) override;
+    void BeginWait() override;
     void EndWait() override;
     bool HasWaitWindow() const override;
     void SetWaitText(const std::string& text) override;
