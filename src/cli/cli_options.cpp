@@ -1,9 +1,9 @@
 #include "cli/cli_options.h"
 
-#include <charconv>
 #include <cstring>
 
 #include "core/secret.h"
+#include "core/text/integer_text.h"
 
 namespace tsk::cli {
 
@@ -60,19 +60,12 @@ void WipePasswords(CliOptions& options) {
 
 // Decimal or 0x-prefixed hexadecimal, within [lo, hi].
 int ParseNumber(const std::string& option, const char* text, int lo, int hi) {
-    std::string_view s(text);
-    int base = 10;
-    if (s.starts_with("0x") || s.starts_with("0X")) {
-        s.remove_prefix(2);
-        base = 16;
-    }
-    long value = 0;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, base);
-    if (s.empty() || ec != std::errc() || end != s.data() + s.size() || value < lo || value > hi) {
+    const auto value = ParseInteger(text, lo, hi, TBlanks::None);
+    if (!value) {
         throw UsageError{option + ": expected a number from " + std::to_string(lo) + " to " +
                          std::to_string(hi) + ", got '" + text + "'"};
     }
-    return static_cast<int>(value);
+    return static_cast<int>(*value);
 }
 
 CliOptions ParseCliOptions(int argc, char** argv) {

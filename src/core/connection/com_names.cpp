@@ -1,7 +1,6 @@
 #include "core/connection/com_names.h"
 
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -11,6 +10,7 @@
 
 #include "core/settings_path.h"
 #include "core/text/ini_file.h"
+#include "core/text/integer_text.h"
 
 namespace tsk {
 namespace {
@@ -24,9 +24,12 @@ constexpr const char* kPortsSection = "ports";
 bool NumberAfter(std::string_view name, std::string_view prefix, unsigned long& k) {
     if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
     const std::string_view digits = name.substr(prefix.size());
+    // Digits only: "COM+5" and "COM-5" name no port.
     if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) return false;
-    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), k);
-    return ec == std::errc() && end == digits.data() + digits.size();
+    const auto value = ParseDecimal(digits, 0, INT64_MAX, TBlanks::None);
+    if (!value) return false;
+    k = static_cast<unsigned long>(*value);
+    return true;
 }
 
 // n of a "COM"n key in any letter case; 0 for anything else.

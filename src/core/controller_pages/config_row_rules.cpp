@@ -2,7 +2,7 @@
 #include "core/controller_pages/config_row_rules.h"
 
 #include "core/error.h"
-#include "core/shell/decimal_text.h"
+#include "core/text/integer_text.h"
 
 namespace tsk {
 namespace {

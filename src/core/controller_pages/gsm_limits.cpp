@@ -1,6 +1,6 @@
 #include "core/controller_pages/gsm_limits.h"
 
-#include "core/shell/decimal_text.h"
+#include "core/text/integer_text.h"
 #include "core/text/cp1251.h"
 
 namespace tsk {

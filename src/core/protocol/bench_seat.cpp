@@ -4,6 +4,7 @@
 
 #include "core/error.h"
 #include "core/text/ini_file.h"
+#include "core/text/integer_text.h"
 
 namespace tsk {
 namespace {
@@ -30,8 +31,7 @@ void SelectBenchSeat(const std::string& profileName, const std::string& settings
     // The name is typed by hand: "CLOU_7a" must not select some other seat.
     if (digits.size() > kMaxSeatDigits || digits.find_first_not_of("0123456789") != std::string::npos)
         throw TError("Неверный номер места стенда в имени подключения " + profileName);
-    int seat = 0;
-    for (const char c : digits) seat = seat * 10 + (c - '0');
+    const auto seat = static_cast<int>(ParseDecimal(digits, 0, INT_MAX, TBlanks::None).value_or(0));
 
     const TIniFile ini(settingsFile);
     std::string title = ini.ReadString("common", "clou_title", "");

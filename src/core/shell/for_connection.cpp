@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "core/error.h"
-#include "core/shell/decimal_text.h"
+#include "core/text/integer_text.h"
 #include "core/shell/delimited_text.h"
 #include "core/shell/number_template.h"
 

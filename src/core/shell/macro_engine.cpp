@@ -6,7 +6,7 @@
 
 #include "core/error.h"
 #include "core/shell/action_list.h"
-#include "core/shell/decimal_text.h"
+#include "core/text/integer_text.h"
 #include "core/shell/macro_host.h"
 #include "core/shell/macro_line.h"
 #include "core/shell/macro_menu.h"

@@ -1,12 +1,13 @@
 #include "core/text/ini_file.h"
 
-#include <charconv>
+#include <climits>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "core/error.h"
 #include "core/text/cp1251.h"
+#include "core/text/integer_text.h"
 #include "core/text/plain_text.h"
 #include "core/text/text_file.h"
 
@@ -16,26 +17,6 @@ namespace {
 bool IsBlankOrComment(std::string_view line) {
     line = TrimBlanks(line);
     return line.empty() || line.front() == ';' || line.front() == '#';
-}
-
-std::optional<int> ParseInteger(std::string_view s) {
-    bool negative = false;
-    if (!s.empty() && (s.front() == '+' || s.front() == '-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    int base = 10;
-    if (s.size() >= 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X')) {
-        base = 16;
-        s.remove_prefix(2);
-    }
-    unsigned long long magnitude = 0;
-    const char* end = s.data() + s.size();
-    auto [stop, ec] = std::from_chars(s.data(), end, magnitude, base);
-    if (s.empty() || ec != std::errc{} || stop != end) return std::nullopt;
-    if (magnitude > (negative ? 2147483648ull : 2147483647ull)) return std::nullopt;
-    const long long value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
-    return static_cast<int>(value);
 }
 
 // What reaches the file is CP1251 on one line; keeping the in-memory copy identical to it means a value
@@ -118,7 +99,9 @@ std::string TIniFile::ReadString(const std::string& section, const std::string& 
 int TIniFile::ReadInteger(const std::string& section, const std::string& key, int def) const {
     const TLine* line = FindKey(section, key);
     if (!line) return def;
-    return ParseInteger(line->value).value_or(def);
+    // Decimal or 0x hexadecimal, as written; anything else (or beyond an int) is the default.
+    const auto value = ParseInteger(line->value, INT_MIN, INT_MAX, TBlanks::None);
+    return value ? static_cast<int>(*value) : def;
 }
 
 bool TIniFile::ReadBool(const std::string& section, const std::string& key, bool def) const {
