@@ -25,6 +25,7 @@
 #include "core/settings_path.h"
 #include "core/text/cp1251.h"
 #include "core/user_interface.h"
+#include "device_on_sim.h"
 #include "support/temp_folder.h"
 
 namespace tsk {
@@ -127,66 +128,19 @@ TConfigValues FreshDeviceValues() {
     return v;
 }
 
-class ConfigOnSim : public ::testing::Test {
+class ConfigOnSim : public test::ModelOnSim {
    protected:
     // tweak changes the factory state before the device goes on the line; faults as ccsim --faults.
     void Start(const std::function<void(ccsim::DeviceState&)>& tweak = {}, std::string_view faults = "") {
         ccsim::DeviceState state = ccsim::FactoryState();
         if (tweak) tweak(state);
-        model_ = std::make_unique<ccsim::DeviceModel>(std::move(state));
-        responder_ = std::make_unique<ccsim::Responder>(*model_, ccsim::FaultQueue::Parse(faults));
-        ccsim::PtyLineOptions options;
-        options.baud = 0;  // no pacing: the exchanges, not the line speed, are under test
-        line_ = std::make_unique<ccsim::PtyLine>(options);
-        stop_ = std::make_unique<ccsim::StopSource>();
-        thread_ = std::thread([this] { line_->Run(responder_.get(), *stop_); });
-
-        test::WriteBytes(dir_.File("tsk550.cfg"), "[ports]\r\nCOM7=" + line_->SlavePath() + "\r\n");
-        SetSettingsFilePath(dir_.File("tsk550.cfg"));
-        device_.Connection().AdoptPort(std::make_unique<TRS232>("7,9600,,,,300"));
-        device_.Connection().Port().Open();
-        device_.Connection().SetNetAddress(5);
-        device_.Connection().SetTrace(&trace_);
-        SetUserInterface(&ui_);
-    }
-    void TearDown() override {
-        device_.Connection().SetTrace(nullptr);
-        device_.Disconnect();
-        StopLine();
-        SetUserInterface(nullptr);
-        SetSettingsFilePath("");
-    }
-    void StopLine() {
-        if (!thread_.joinable()) return;
-        stop_->Request();
-        thread_.join();
-    }
-    // The device's parameters once the line has stopped.
-    const ccsim::ParameterStore& Stored() {
-        StopLine();
-        return model_->State().parameters;
+        StartModel(std::move(state), faults, "7,9600,,,,300", ui_, trace_);
     }
     std::string StoredHex(Target target, uint8_t parameter, uint8_t index) {
         const auto& value = Stored().at({target, parameter, index});
         return FormatHex(value.data(), value.size());
     }
-    template <typename Fn>
-    static std::string ErrorOf(Fn&& fn) {
-        try {
-            fn();
-        } catch (const TError& e) {
-            return e.what();
-        }
-        return "no error";
-    }
 
-    test::TTempFolder dir_;
-    std::unique_ptr<ccsim::DeviceModel> model_;
-    std::unique_ptr<ccsim::Responder> responder_;
-    std::unique_ptr<ccsim::PtyLine> line_;
-    std::unique_ptr<ccsim::StopSource> stop_;
-    std::thread thread_;
-    TDevice device_;
     TScriptUi ui_;
     TCommandTrace trace_;
 };

@@ -5,13 +5,21 @@
 
 #include <deque>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "ccsim/device_model.h"
+#include "ccsim/faults.h"
+#include "ccsim/pty_line.h"
+#include "ccsim/responder.h"
+#include "ccsim/stop_source.h"
 #include "core/connection/com_variants.h"
 #include "core/hex.h"
 #include "core/protocol/device.h"
@@ -137,3 +145,71 @@ class DeviceOnSim : public ::testing::Test {
 };
 
 }  // namespace e2e
+
+namespace tsk::test {
+
+// The device model in this process behind a real pseudo-terminal (COM7, replies unpaced: the exchanges, not
+// the line speed, are under test), served on a thread of its own. Its store can be looked at once the
+// line has stopped.
+class ModelOnSim : public ::testing::Test {
+   protected:
+    // prepare adjusts the model before the line runs; faults as ccsim --faults; portParams of the RS-232
+    // port the device talks through (address 5).
+    void StartModel(ccsim::DeviceState state, std::string_view faults, const std::string& portParams,
+                    TUserInterface& ui, TExchangeTrace& trace,
+                    const std::function<void(ccsim::DeviceModel&)>& prepare = {}) {
+        model_ = std::make_unique<ccsim::DeviceModel>(std::move(state));
+        if (prepare) prepare(*model_);
+        responder_ = std::make_unique<ccsim::Responder>(*model_, ccsim::FaultQueue::Parse(faults));
+        ccsim::PtyLineOptions options;
+        options.baud = 0;
+        line_ = std::make_unique<ccsim::PtyLine>(options);
+        stop_ = std::make_unique<ccsim::StopSource>();
+        thread_ = std::thread([this] { line_->Run(responder_.get(), *stop_); });
+
+        WriteBytes(dir_.File("tsk550.cfg"), "[ports]\r\nCOM7=" + line_->SlavePath() + "\r\n");
+        SetSettingsFilePath(dir_.File("tsk550.cfg"));
+        device_.Connection().AdoptPort(std::make_unique<TRS232>(portParams));
+        device_.Connection().Port().Open();
+        device_.Connection().SetNetAddress(5);
+        device_.Connection().SetTrace(&trace);
+        SetUserInterface(&ui);
+    }
+    void TearDown() override {
+        device_.Connection().SetTrace(nullptr);
+        device_.Disconnect();
+        StopLine();
+        SetUserInterface(nullptr);
+        SetSettingsFilePath("");
+    }
+    void StopLine() {
+        if (!thread_.joinable()) return;
+        stop_->Request();
+        thread_.join();
+    }
+    // The device's parameters once the line has stopped.
+    const ccsim::ParameterStore& Stored() {
+        StopLine();
+        return model_->State().parameters;
+    }
+    // The error text fn raises; "no error" when it raises none.
+    template <typename Fn>
+    static std::string ErrorOf(Fn&& fn) {
+        try {
+            fn();
+        } catch (const TError& e) {
+            return e.what();
+        }
+        return "no error";
+    }
+
+    TTempFolder dir_;
+    std::unique_ptr<ccsim::DeviceModel> model_;
+    std::unique_ptr<ccsim::Responder> responder_;
+    std::unique_ptr<ccsim::PtyLine> line_;
+    std::unique_ptr<ccsim::StopSource> stop_;
+    std::thread thread_;
+    TDevice device_;
+};
+
+}  // namespace tsk::test

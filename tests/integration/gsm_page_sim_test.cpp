@@ -28,6 +28,7 @@
 #include "core/protocol/device.h"
 #include "core/settings_path.h"
 #include "core/user_interface.h"
+#include "device_on_sim.h"
 #include "support/temp_folder.h"
 
 namespace tsk {
@@ -89,69 +90,24 @@ class TCommandTrace : public TExchangeTrace {
 
 std::vector<uint8_t> Vec(std::span<const uint8_t> s) { return {s.begin(), s.end()}; }
 
-class GsmOnSim : public ::testing::Test {
+class GsmOnSim : public test::ModelOnSim {
    protected:
     void Start(const std::function<void(ccsim::DeviceState&)>& tweak = {}, ccsim::GsmOptions gsm = {},
                std::string_view faults = "") {
         ccsim::DeviceState state = ccsim::FactoryState();
         ccsim::ApplyGsmOptions(gsm, state);
         if (tweak) tweak(state);
-        model_ = std::make_unique<ccsim::DeviceModel>(std::move(state));
-        model_->SetGsmOptions(std::move(gsm));
-        model_->SetGsmClock([this] { return clockMs_.load(); });
-        responder_ = std::make_unique<ccsim::Responder>(*model_, ccsim::FaultQueue::Parse(faults));
-        ccsim::PtyLineOptions options;
-        options.baud = 0;
-        line_ = std::make_unique<ccsim::PtyLine>(options);
-        stop_ = std::make_unique<ccsim::StopSource>();
-        thread_ = std::thread([this] { line_->Run(responder_.get(), *stop_); });
-
-        test::WriteBytes(dir_.File("tsk550.cfg"), "[ports]\r\nCOM7=" + line_->SlavePath() + "\r\n");
-        SetSettingsFilePath(dir_.File("tsk550.cfg"));
-        device_.Connection().AdoptPort(std::make_unique<TRS232>("7,38400,,,,1000"));
-        device_.Connection().Port().Open();
-        device_.Connection().SetNetAddress(5);
         trace_.commands.clear();
-        device_.Connection().SetTrace(&trace_);
-        SetUserInterface(&ui_);
-    }
-    void TearDown() override {
-        device_.Connection().SetTrace(nullptr);
-        device_.Disconnect();
-        StopLine();
-        SetUserInterface(nullptr);
-        SetSettingsFilePath("");
-    }
-    void StopLine() {
-        if (!thread_.joinable()) return;
-        stop_->Request();
-        thread_.join();
-    }
-    const ccsim::ParameterStore& Stored() {
-        StopLine();
-        return model_->State().parameters;
+        StartModel(std::move(state), faults, "7,38400,,,,1000", ui_, trace_, [&](ccsim::DeviceModel& model) {
+            model.SetGsmOptions(std::move(gsm));
+            model.SetGsmClock([this] { return clockMs_.load(); });
+        });
     }
     std::vector<uint8_t> StoredGsm(uint8_t index) {
         return Stored().at({Target::Controller, kParamGsm, index});
     }
-    template <typename Fn>
-    static std::string ErrorOf(Fn&& fn) {
-        try {
-            fn();
-        } catch (const TError& e) {
-            return e.what();
-        }
-        return "no error";
-    }
 
     std::atomic<int64_t> clockMs_{1000000};
-    test::TTempFolder dir_;
-    std::unique_ptr<ccsim::DeviceModel> model_;
-    std::unique_ptr<ccsim::Responder> responder_;
-    std::unique_ptr<ccsim::PtyLine> line_;
-    std::unique_ptr<ccsim::StopSource> stop_;
-    std::thread thread_;
-    TDevice device_;
     TScriptUi ui_;
     TCommandTrace trace_;
 };

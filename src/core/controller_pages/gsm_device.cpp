@@ -35,8 +35,6 @@ std::string GsmReplyText(std::span<const uint8_t> reply) {
     return Cp1251ToUtf8(std::string(reply.begin(), end));
 }
 
-bool IsUserAbort(const TError& e) { return dynamic_cast<const TUserAbort*>(&e) != nullptr; }
-
 void ReportGsmNotSupported(const std::string& more) {
     const std::string text = kGsmNotSupportedText + more;
     if (UserInterface().MacroRunning()) throw TError(text);

@@ -25,8 +25,6 @@ void WriteGsm(TDevice& device, uint8_t index, std::span<const uint8_t> data);
 // A text reply up to its first NUL, CP1251 to UTF-8.
 std::string GsmReplyText(std::span<const uint8_t> reply);
 
-bool IsUserAbort(const TError& e);
-
 // "Счетчик не поддерживает работу с GSM-модемом!" (and more, when given) shown to the user, then raised as
 // TReportedError; in a running macro raised as TError without a message box.
 [[noreturn]] void ReportGsmNotSupported(const std::string& more = {});

@@ -1,7 +1,7 @@
 #include "core/controller_pages/gsm_limits.h"
 
-#include "core/text/integer_text.h"
 #include "core/text/cp1251.h"
+#include "core/text/integer_text.h"
 
 namespace tsk {
 

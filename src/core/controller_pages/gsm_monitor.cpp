@@ -76,8 +76,10 @@ bool TGsmMonitor::Step(const TGsmMonitorRequest& request, TGsmMonitorView& view)
             device_.WriteParameter(kParamGsm, kGsmSlotIndexes[slot_].restart, nullptr, 0);
             device_.EndSession();
         }
+    } catch (const TUserAbort&) {
+        if (stopRequested_) return false;
+        throw;
     } catch (const TError& e) {
-        if (stopRequested_ && IsUserAbort(e)) return false;
         if (const auto* d = dynamic_cast<const TDeviceException*>(&e);
             d && d->code == kDeviceParameterUnavailable) {
             if (UserInterface().MacroRunning()) throw TError(kGsmNotSupportedText);
@@ -103,8 +105,9 @@ void TGsmMonitor::ReadCycle(const TGsmMonitorRequest& request, TGsmMonitorView& 
                 collected += RadioTechnologyLine(collected);
             }
         }
-    } catch (const TError& e) {
-        if (IsUserAbort(e)) throw;
+    } catch (const TUserAbort&) {
+        throw;
+    } catch (const TError&) {
     }
     view.csdHint = collected.empty() ? ":(" : collected;
 
@@ -131,8 +134,9 @@ void TGsmMonitor::ReadCycle(const TGsmMonitorRequest& request, TGsmMonitorView& 
         try {
             view.info =
                 item < std::size(infoIndexes) ? GsmReplyText(ReadGsm(device_, infoIndexes[item])) : "???";
-        } catch (const TError& e) {
-            if (IsUserAbort(e)) throw;
+        } catch (const TUserAbort&) {
+            throw;
+        } catch (const TError&) {
             view.info = "???";
         }
     }

@@ -23,8 +23,9 @@ constexpr size_t kSerialKeySource = 10;  // bytes of parameter 0x12 kept as the 
 std::optional<std::string> TryReadModemId(TDevice& device, size_t slot) {
     try {
         return PrintableModemText(ReadGsm(device, kGsmSlotIndexes[slot].modemId));
-    } catch (const TError& e) {
-        if (IsUserAbort(e)) throw;
+    } catch (const TUserAbort&) {
+        throw;
+    } catch (const TError&) {
         return std::nullopt;
     }
 }
