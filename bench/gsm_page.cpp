@@ -8,7 +8,6 @@
 
 #include "bench_sim.h"
 #include "core/connection/com_variants.h"
-#include "core/connection/serial_settings.h"
 #include "core/connection/xport.h"
 #include "core/controller_pages/gsm_page.h"
 #include "core/error.h"
@@ -51,43 +50,16 @@ double MedianMs(const std::function<void()>& operation, int runs) {
 }
 
 void SerialRuns(const std::string& bin) {
-    Sim sim = StartSim(bin, {});
-    TDevice device;
-    TLineTally tally;
-    device.Connection().AdoptPort(std::make_unique<TRS232>(kLine));
-    device.Connection().SetNetAddress(5);
-    device.Connection().Port().Open();
-    device.Connection().SetTrace(&tally);
-    const SerialSettings line = ParseSerialSettings(kLine, TRS232::Defaults());
-    const SerialTimeouts timeouts = ComputeSerialTimeouts(line, RxFifoFactor());
-    const uint32_t silenceMs = timeouts.intervalMs;
-    const double guardMs = ComputeWholeReplyEnd(line, timeouts).guardUs / 1000.0;
-    TGsmPage page(device);
+    TSerialBenchLine line(bin, {}, kLine);
+    TGsmPage page(line.Device());
     std::printf("(f) GSM page over a pseudo-terminal at an emulated 9600 baud, median of %d\n", kRuns);
-    try {
-        for (const bool fast : {false, true}) {
-            device.Connection().SetFastReplyEnd(fast);
-            const double goal = fast ? kFastGoal : kClassicGoal;
-            ReportAgainstFloor(
-                {fast ? "read, fast reply end" : "read, classic reply end", [&] { page.Read(); }, kReadFrames,
-                 silenceMs, goal, 9600.0, fast ? guardMs : 0},
-                device, tally, kRuns);
-            ReportAgainstFloor({fast ? "write, fast reply end" : "write, classic reply end",
-                                [&] {
-                                    if (!page.Write()) throw TError("the write was declined");
-                                },
-                                kWriteFrames, silenceMs, goal, 9600.0, fast ? guardMs : 0},
-                               device, tally, kRuns);
-        }
-    } catch (...) {
-        device.Connection().SetTrace(nullptr);
-        device.Disconnect();
-        StopSim(sim);
-        throw;
-    }
-    device.Connection().SetTrace(nullptr);
-    device.Disconnect();
-    StopSim(sim);
+    line.ReportBothReplyEnds({{"read", [&] { page.Read(); }, kReadFrames},
+                              {"write",
+                               [&] {
+                                   if (!page.Write()) throw TError("the write was declined");
+                               },
+                               kWriteFrames}},
+                             kClassicGoal, kFastGoal, kRuns);
 }
 
 void TcpRuns(const std::string& bin) {

@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "core/connection/com_variants.h"
+#include "core/connection/serial_settings.h"
 #include "core/error.h"
 
 namespace tsk::bench {
@@ -82,6 +85,44 @@ void ReportAgainstFloor(const TFloorRun& run, TDevice& device, TLineTally& tally
                     run.requiredFrames);
     if (repeatedAttempts != 0)
         std::printf("        GOAL MISSED: %u failed attempts were repeated\n", repeatedAttempts);
+}
+
+TSerialBenchLine::TSerialBenchLine(const std::string& bin, const std::vector<std::string>& simArgs,
+                                   const char* lineParams)
+    : sim_(StartSim(bin, simArgs)) {
+    const SerialSettings line = ParseSerialSettings(lineParams, TRS232::Defaults());
+    const SerialTimeouts timeouts = ComputeSerialTimeouts(line, RxFifoFactor());
+    baud_ = static_cast<double>(line.baudRate);
+    silenceMs_ = timeouts.intervalMs;
+    guardMs_ = ComputeWholeReplyEnd(line, timeouts).guardUs / 1000.0;
+    try {
+        device_.Connection().AdoptPort(std::make_unique<TRS232>(lineParams));
+        device_.Connection().SetNetAddress(5);
+        device_.Connection().Port().Open();
+    } catch (...) {
+        StopSim(sim_);
+        throw;
+    }
+    device_.Connection().SetTrace(&tally_);
+}
+
+TSerialBenchLine::~TSerialBenchLine() {
+    device_.Connection().SetTrace(nullptr);
+    device_.Disconnect();
+    StopSim(sim_);
+}
+
+void TSerialBenchLine::ReportBothReplyEnds(const std::vector<TOperation>& operations, double classicGoal,
+                                           double fastGoal, int runs) {
+    for (const bool fast : {false, true}) {
+        device_.Connection().SetFastReplyEnd(fast);
+        for (const TOperation& operation : operations) {
+            const std::string name = operation.name + (fast ? ", fast reply end" : ", classic reply end");
+            ReportAgainstFloor({name.c_str(), operation.run, operation.requiredFrames, silenceMs_,
+                                fast ? fastGoal : classicGoal, baud_, fast ? guardMs_ : 0},
+                               device_, tally_, runs);
+        }
+    }
 }
 
 }  // namespace tsk::bench

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "bench_sim.h"
 #include "core/protocol/connection.h"
 #include "core/protocol/device.h"
 
@@ -52,5 +54,36 @@ struct TFloorRun {
 // Runs the operation `runs` times and prints its median against the floor of the frames it sent, the
 // frames beyond those required and any repeated attempts.
 void ReportAgainstFloor(const TFloorRun& run, TDevice& device, TLineTally& tally, int runs);
+
+// A device on the simulator's serial line (COM7, address 5) with lineParams, traced into a tally; the line
+// is closed and the simulator stopped when it goes.
+class TSerialBenchLine {
+   public:
+    // bin: the folder holding ccsim; simArgs: its extra options.
+    TSerialBenchLine(const std::string& bin, const std::vector<std::string>& simArgs, const char* lineParams);
+    ~TSerialBenchLine();
+    TSerialBenchLine(const TSerialBenchLine&) = delete;
+    TSerialBenchLine& operator=(const TSerialBenchLine&) = delete;
+
+    TDevice& Device() { return device_; }
+
+    struct TOperation {
+        std::string name;
+        std::function<void()> run;
+        size_t requiredFrames;
+    };
+    // Every operation with the classic reply end, then every one with the fast end, each `runs` times
+    // against the floor of the line (ReportAgainstFloor).
+    void ReportBothReplyEnds(const std::vector<TOperation>& operations, double classicGoal, double fastGoal,
+                             int runs);
+
+   private:
+    Sim sim_;
+    TDevice device_;
+    TLineTally tally_;
+    double baud_ = 0;
+    uint32_t silenceMs_ = 0;
+    double guardMs_ = 0;
+};
 
 }  // namespace tsk::bench

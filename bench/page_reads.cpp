@@ -1,12 +1,7 @@
 #include "page_reads.h"
 
-#include <cstdint>
 #include <cstdio>
-#include <memory>
 
-#include "bench_sim.h"
-#include "core/connection/com_variants.h"
-#include "core/connection/serial_settings.h"
 #include "core/controller_pages/archive_columns.h"
 #include "core/controller_pages/archive_read.h"
 #include "core/controller_pages/config_read.h"
@@ -34,55 +29,25 @@ constexpr size_t kArchiveFrames = (2 + 33) * 2;
 }  // namespace
 
 void BenchPageReads(const std::string& bin) {
-    Sim sim = StartSim(bin, {"--archive", "full"});
-    TDevice device;
-    TLineTally tally;
-    device.Connection().AdoptPort(std::make_unique<TRS232>(kLine));
-    device.Connection().SetNetAddress(5);
-    device.Connection().Port().Open();
-    device.Connection().SetTrace(&tally);
-    const SerialSettings line = ParseSerialSettings(kLine, TRS232::Defaults());
-    const SerialTimeouts timeouts = ComputeSerialTimeouts(line, RxFifoFactor());
-    const uint32_t silenceMs = timeouts.intervalMs;
-    const double guardMs = ComputeWholeReplyEnd(line, timeouts).guardUs / 1000.0;
-
+    TSerialBenchLine line(bin, {"--archive", "full"}, kLine);
+    TDevice& device = line.Device();
+    TArchive errors(ErrorArchive());
+    TArchive actions(ExternalActionArchive());
+    const auto read = [&device](TArchive& archive) {
+        return [&device, &archive] {
+            if (!archive.Read(device)) throw TError("the simulator is no controller");
+        };
+    };
     std::printf("(e) page reads over a pseudo-terminal at an emulated 9600 baud, median of %d\n", kRuns);
-    try {
-        for (const bool fast : {false, true}) {
-            device.Connection().SetFastReplyEnd(fast);
-            const double goal = fast ? kFastGoalRatio : kClassicGoalRatio;
-            ReportAgainstFloor({fast ? "configuration, fast reply end" : "configuration, classic reply end",
-                                [&] {
-                                    if (!ReadConfiguration(device))
-                                        throw TError("the simulator is no controller");
-                                },
-                                kConfigFrames, silenceMs, goal, 9600.0, fast ? guardMs : 0},
-                               device, tally, kRuns);
-            for (const ArchiveKind* kind : {&ErrorArchive(), &ExternalActionArchive()}) {
-                TArchive archive(*kind);
-                const bool errors = kind == &ErrorArchive();
-                const char* name = fast ? (errors ? "error archive, fast reply end"
-                                                  : "external-action archive, fast reply end")
-                                        : (errors ? "error archive, classic reply end"
-                                                  : "external-action archive, classic reply end");
-                ReportAgainstFloor({name,
-                                    [&] {
-                                        if (!archive.Read(device))
-                                            throw TError("the simulator is no controller");
-                                    },
-                                    kArchiveFrames, silenceMs, goal, 9600.0, fast ? guardMs : 0},
-                                   device, tally, kRuns);
-            }
-        }
-    } catch (...) {
-        device.Connection().SetTrace(nullptr);
-        device.Disconnect();
-        StopSim(sim);
-        throw;
-    }
-    device.Connection().SetTrace(nullptr);
-    device.Disconnect();
-    StopSim(sim);
+    line.ReportBothReplyEnds({{"configuration",
+                               [&] {
+                                   if (!ReadConfiguration(device))
+                                       throw TError("the simulator is no controller");
+                               },
+                               kConfigFrames},
+                              {"error archive", read(errors), kArchiveFrames},
+                              {"external-action archive", read(actions), kArchiveFrames}},
+                             kClassicGoalRatio, kFastGoalRatio, kRuns);
 }
 
 }  // namespace tsk::bench
