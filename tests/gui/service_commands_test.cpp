@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <cstring>
+#include <string>
 
 #include "core/error.h"
 #include "core/hex.h"
@@ -57,12 +59,21 @@ TEST_F(ServiceCommands, SyncTimeAsksForThePasswordOfAProtectedDevice) {
         masked = field->displayText();
         window->findChild<QPushButton*>(QStringLiteral("btEnter"))->click();
     });
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
     EXPECT_TRUE(Exec("SyncTime"));  // hidden from the menus, still there for macros
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
     ASSERT_TRUE(modal_.Done());
     EXPECT_EQ(title, QStringLiteral("Пароль счетчика"));
     EXPECT_EQ(prompt, QStringLiteral("Введите основной пароль"));
     EXPECT_EQ(masked, QStringLiteral("********"));
-    EXPECT_NE(State().find("clock_offset = 0\n"), std::string::npos) << State();
+    // The clock was set to the time at some moment of the command: the seconds that ticked over while it
+    // ran (under load one or more) may lie between the time written and the device's own count.
+    const std::string state = State();
+    const size_t at = state.find("clock_offset = ");
+    ASSERT_NE(at, std::string::npos) << state;
+    const long long offset = std::stoll(state.substr(at + std::strlen("clock_offset = ")));
+    EXPECT_LE(offset, 0) << state;
+    EXPECT_GE(offset, before - after) << state;
 }
 
 TEST_F(ServiceCommands, CancelledPasswordFailsTheCommandWithTheDevicesText) {

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -106,16 +107,18 @@ TEST_F(TrafficLog, RowsOfAControllerCommand) {
         true);
 }
 
-// Opened at its first size the log shows every column, titles and the usual texts whole, the bytes as
-// text beside the hex included: nothing to scroll sideways for a controller's read.
-TEST_F(TrafficLog, AtItsFirstSizeEveryColumnShowsItsTitleAndTheUsualTextsWhole) {
+// At its whole size (its first size on a screen wide enough) the log shows every column, titles and the
+// usual texts whole, the bytes as text beside the hex included: nothing to scroll sideways for a
+// controller's read.
+TEST_F(TrafficLog, AtItsWholeSizeEveryColumnShowsItsTitleAndTheUsualTextsWhole) {
     Start();
-    Show();
+    Show().resize(log_->WholeSize());
     device_.SetControllerMode(true);
     device_.ReadSoftwareVersion();
     ASSERT_GE(Rows(), 4);
     QTableView& view = log_->View();
     QCoreApplication::processEvents();
+    EXPECT_EQ(log_->size(), log_->WholeSize());
     EXPECT_EQ(view.horizontalScrollBar()->maximum(), 0);
     const QFontMetrics cells(view.font());
     const QFontMetrics titles(view.horizontalHeader()->font());
@@ -129,6 +132,22 @@ TEST_F(TrafficLog, AtItsFirstSizeEveryColumnShowsItsTitleAndTheUsualTextsWhole) 
                 << title.toStdString() << ": " << text.toStdString();
         }
     }
+}
+
+// A screen narrower than the whole log (the test platform's is 800x600) gets a log that fits it; the
+// columns keep their widths and the view scrolls to the rest.
+TEST_F(TrafficLog, OpensNoLargerThanTheScreen) {
+    QWidget owner;
+    const QSize available = owner.screen()->availableGeometry().size();
+    log_ = std::make_unique<TTrafficLog>(device_, &owner);
+    ASSERT_GT(log_->WholeSize().width(), available.width()) << "the screen is wide enough for the whole log";
+    EXPECT_LE(log_->width(), available.width());
+    EXPECT_LE(log_->height(), available.height());
+    log_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(log_.get()));
+    QCoreApplication::processEvents();
+    EXPECT_GT(log_->View().horizontalScrollBar()->maximum(), 0);
+    log_.reset();
 }
 
 TEST_F(TrafficLog, EveryLayoutAndTheDevicesRefusal) {

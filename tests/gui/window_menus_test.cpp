@@ -1,7 +1,7 @@
 // The window worked from the keyboard and read at a glance: the menu bar's titles and the items of every
 // menu have Alt letters of their own on every tab, the table commands and the exit have their Ctrl keys
-// and no two commands share a key, the active tab's caption is drawn bold, and the about box names the
-// product and its version.
+// and no two commands share a key, the active tab's caption is drawn bold and the others a point smaller,
+// and the about box names the product and its version.
 #include <QDate>
 #include <QImage>
 #include <QKeySequence>
@@ -9,11 +9,13 @@
 #include <QMap>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
+#include <algorithm>
 
 #include "main_form_fixture.h"
 
@@ -102,25 +104,56 @@ TEST_F(WindowMenus, CtrlKeysSaveLoadPrintAndEndTheProgramAndNoTwoCommandsShareAK
     EXPECT_FALSE(form_->isVisible());
 }
 
-// The dark pixels of a tab's caption.
-int Ink(QTabBar* bar, int tab) {
-    const QImage image = bar->grab(bar->tabRect(tab)).toImage();
-    int ink = 0;
+// The dark pixels of a tab's caption, and how wide they spread.
+struct TInk {
+    int pixels = 0;
+    int width = 0;
+};
+TInk Ink(const QImage& image) {
+    TInk ink;
+    int left = image.width();
+    int right = -1;
     for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) ink += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) >= 100) continue;
+            ++ink.pixels;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
     }
+    ink.width = std::max(0, right - left + 1);
     return ink;
 }
+TInk Ink(QTabBar* bar, int tab) { return Ink(bar->grab(bar->tabRect(tab)).toImage()); }
 
-TEST_F(WindowMenus, TheActiveTabsCaptionIsBold) {
+// A text as the bar's own font draws it, black on white.
+TInk InkOfText(QTabBar* bar, const QString& text) {
+    const QFontMetrics metrics(bar->font());
+    QImage image(metrics.horizontalAdvance(text) + 8, metrics.height() + 8, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(bar->font());
+    painter.setPen(Qt::black);
+    painter.drawText(image.rect(), Qt::AlignCenter, text);
+    painter.end();
+    return Ink(image);
+}
+
+TEST_F(WindowMenus, TheActiveTabsCaptionIsBoldTheOthersAPointSmaller) {
     StartWithProgramPages();
     QTabBar* bar = form_->PageControl()->tabBar();
     form_->PageControl()->setCurrentIndex(0);
-    const int inactive = Ink(bar, 3);
+    const TInk inactive = Ink(bar, 3);
     form_->PageControl()->setCurrentIndex(3);
-    const int active = Ink(bar, 3);
-    EXPECT_GT(inactive, 0);
-    EXPECT_GT(active, inactive * 5 / 4) << inactive << " dark pixels inactive, " << active << " active";
+    const TInk active = Ink(bar, 3);
+    EXPECT_GT(inactive.pixels, 0);
+    EXPECT_GT(active.pixels, inactive.pixels * 5 / 4)
+        << inactive.pixels << " dark pixels inactive, " << active.pixels << " active";
+    // A point less of a 9 to 10 point font is about a tenth narrower.
+    const TInk plain = InkOfText(bar, bar->tabText(3));
+    EXPECT_LT(inactive.width, plain.width * 96 / 100)
+        << inactive.width << " px inactive, " << plain.width << " px in the bar's font";
+    EXPECT_GT(inactive.width, plain.width * 3 / 4);
 }
 
 TEST_F(WindowMenus, TheAboutBoxNamesTheProductAndItsVersionWithTheBuildDate) {

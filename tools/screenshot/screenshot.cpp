@@ -28,6 +28,7 @@
 #include "gui/shell/main_form.h"
 #include "gui/shell/qt_russian.h"
 #include "gui/shell/qt_user_interface.h"
+#include "gui/shell/traffic_log.h"
 #include "support/process_util.h"
 
 namespace {
@@ -110,8 +111,11 @@ bool SaveTestDialog(tsk::gui::TMainForm& form, const QString& output) {
 // Opens the traffic log with the frames of the read and saves it.
 bool SaveTrafficLog(tsk::gui::TMainForm& form, const QString& output) {
     form.Actions().ExecuteByName(QStringLiteral("TrafficLog"), {});
-    auto* log = form.findChild<QDialog*>(QStringLiteral("TrafficLog"));
+    auto* log = form.findChild<tsk::gui::TTrafficLog*>(QStringLiteral("TrafficLog"));
     if (!log) return false;
+    // The offscreen screen is 800x600: the picture shows the log as a wider screen opens it, every column
+    // whole.
+    log->resize(log->WholeSize());
     ProcessEventsFor(200);
     const bool saved = log->grab().save(output, "PNG");
     log->close();

@@ -116,19 +116,22 @@ TGsmSettingsEditor::TGsmSettingsEditor(tsk::TGsmSettings& image, QWidget* parent
     upper->addWidget(sbParams_, 0, Qt::AlignLeft);
 
     upperContent_ = new QWidget(pnUpper_);
-    auto* content = new QHBoxLayout(upperContent_);
-    content->setContentsMargins(0, 0, 0, 0);
+    upperColumns_ = new QHBoxLayout(upperContent_);
+    upperColumns_->setContentsMargins(0, 0, 0, 0);
     // The module selector: one tab per module slot the page can show; this controller's page has none.
     tabModule_ = new QTabBar(upperContent_);
     tabModule_->setShape(QTabBar::RoundedWest);
     tabModule_->hide();
-    content->addWidget(tabModule_);
-    auto* left = new QVBoxLayout;
-    left->addWidget(CreateApnGroup());
-    left->addWidget(CreateSmtpGroup());
-    left->addStretch(1);
-    content->addLayout(left, 5);
-    content->addWidget(CreateModesGroup(), 7);
+    upperColumns_->addWidget(tabModule_);
+    accessGroups_ = new QVBoxLayout;
+    apnGroup_ = CreateApnGroup();
+    smtpGroup_ = CreateSmtpGroup();
+    accessGroups_->addWidget(apnGroup_);
+    accessGroups_->addWidget(smtpGroup_);
+    accessGroups_->addStretch(1);
+    upperColumns_->addLayout(accessGroups_, 5);
+    modesGroup_ = CreateModesGroup();
+    upperColumns_->addWidget(modesGroup_, 7);
     upper->addWidget(upperContent_, 1);
 
     auto* layout = new QVBoxLayout(this);
@@ -242,6 +245,8 @@ QGroupBox* TGsmSettingsEditor::CreateApnGroup() {
         grid->addWidget(Caption(edits[row]->accessibleName(), group), row, 0);
         grid->addWidget(edits[row], row, 1);
     }
+    // Beside the taller SMTP group the rows stay at the top.
+    grid->setRowStretch(static_cast<int>(edits.size()), 1);
     connect(eApn_, &QLineEdit::inputRejected, this, [this] {
         QToolTip::showText(
             eApn_->mapToGlobal(QPoint(0, eApn_->height())),
@@ -650,9 +655,52 @@ void TGsmSettingsEditor::RefillRecipients() {
 
 // ---- reactions ------------------------------------------------------------------------------------------
 
+void TGsmSettingsEditor::FitWidth(int available) {
+    const QMargins outer = layout()->contentsMargins();
+    const QMargins panel = pnUpper_->layout()->contentsMargins();
+    const int chrome =
+        outer.left() + outer.right() + panel.left() + panel.right() + 2 * pnUpper_->frameWidth();
+    const int access = std::max(apnGroup_->sizeHint().width(), smtpGroup_->sizeHint().width());
+    const int needed =
+        chrome + access + std::max(0, upperColumns_->spacing()) + modesGroup_->sizeHint().width();
+    const bool sideBySide = available >= needed;
+    if (sideBySide == sideBySide_) return;
+    sideBySide_ = sideBySide;
+    upperColumns_->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    accessGroups_->setDirection(sideBySide ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+    // In a row the two groups share the width; in a column the space below them stays empty.
+    accessGroups_->setStretch(0, sideBySide ? 0 : 1);
+    accessGroups_->setStretch(1, sideBySide ? 0 : 1);
+    accessGroups_->setStretch(2, sideBySide ? 1 : 0);
+    // The panel's height is taken from the content's new size hint now, not from the one cached before.
+    upperContent_->updateGeometry();
+    FitUpperPanel();
+}
+
+void TGsmSettingsEditor::FitUpperPanel() {
+    const bool down = sbParams_->isChecked();
+    pnUpper_->setFixedHeight(down ? std::max(kUpperPanelDown, pnUpper_->sizeHint().height()) : kUpperPanelUp);
+}
+
+bool TGsmSettingsEditor::event(QEvent* event) {
+    // In a scroll area the form is never narrower than its minimum: the width to fit is the viewport's.
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    if (event->type() == QEvent::ParentChange && parentWidget()) {
+        parentWidget()->installEventFilter(this);
+        FitWidth(parentWidget()->width());
+    }
+    return QWidget::event(event);
+}
+
+bool TGsmSettingsEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) FitWidth(parentWidget()->width());
+    return QWidget::eventFilter(watched, event);
+}
+
 void TGsmSettingsEditor::ParametersToggled(bool down) {
     upperContent_->setVisible(down);
-    pnUpper_->setFixedHeight(down ? std::max(kUpperPanelDown, pnUpper_->sizeHint().height()) : kUpperPanelUp);
+    FitUpperPanel();
     QFont font = sbParams_->font();
     font.setBold(!down);
     sbParams_->setFont(font);

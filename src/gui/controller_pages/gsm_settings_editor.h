@@ -10,6 +10,7 @@
 #include "core/controller_pages/gsm_settings.h"
 #include "core/controller_pages/module_capability.h"
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -81,6 +82,8 @@ class TGsmSettingsEditor : public QWidget {
 
    protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
    private:
     struct TNamedControl {
@@ -106,6 +109,10 @@ class TGsmSettingsEditor : public QWidget {
     QPushButton* Button(const QString& group, const QString& caption);
     void Name(const QString& group, const QString& caption, QWidget* widget);
 
+    // The upper panel for the width the page has (the viewport of the scroll area it sits in): the access
+    // groups beside the modes where both fit, else in a row above them, so that nothing scrolls sideways.
+    void FitWidth(int available);
+    void FitUpperPanel();
     void ParametersToggled(bool down);
     void SlotTabChanged(int index);
     void DataTabChanged(int index);
@@ -134,6 +141,12 @@ class TGsmSettingsEditor : public QWidget {
     QToolButton* sbParams_ = nullptr;
     QFrame* pnUpper_ = nullptr;
     QWidget* upperContent_ = nullptr;
+    QBoxLayout* upperColumns_ = nullptr;
+    QBoxLayout* accessGroups_ = nullptr;
+    QGroupBox* apnGroup_ = nullptr;
+    QGroupBox* smtpGroup_ = nullptr;
+    QGroupBox* modesGroup_ = nullptr;
+    bool sideBySide_ = true;
     QTabBar* tabModule_ = nullptr;
     QLineEdit* eApn_ = nullptr;
     QLineEdit* eApnUser_ = nullptr;

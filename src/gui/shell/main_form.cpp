@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "core/protocol/device.h"
 #include "core/protocol/show_warning.h"
@@ -94,8 +95,15 @@ TMainForm::TMainForm(TDevice& device, TQtUserInterface& ui, TMainFormOptions opt
     CreateToolRow();
     pageControl_ = new QTabWidget(this);
     pageControl_->setObjectName(QStringLiteral("PageControl"));
-    // The active tab's caption is bold.
-    pageControl_->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; }"));
+    // The active tab's caption is bold, the others one point smaller.
+    const QFont tabFont = pageControl_->tabBar()->font();
+    const QString inactiveSize =
+        tabFont.pointSizeF() > 1
+            ? QString::number(tabFont.pointSizeF() - 1) + QStringLiteral("pt")
+            : QString::number(std::max(1, tabFont.pixelSize() - 1)) + QStringLiteral("px");
+    pageControl_->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab:selected { font-weight: bold; } "
+                                                         "QTabBar::tab:!selected { font-size: ") +
+                                          inactiveSize + QStringLiteral("; }"));
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(2, 2, 2, 2);

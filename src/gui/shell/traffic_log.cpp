@@ -10,6 +10,7 @@
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -75,8 +76,11 @@ TTrafficLog::TTrafficLog(TDevice& device, QWidget* parent, size_t capacity)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(view_);
     layout->addLayout(buttons);
-    // Every column on screen at the start, beside the view's frame and scroll bar and the dialog's margins.
-    resize(total + 4 * digit + view_->verticalScrollBar()->sizeHint().width(), 400);
+    // Every column on screen at the start, beside the view's frame and scroll bar and the dialog's margins;
+    // a smaller screen gets a log as large as it is, the text of the bytes then scrolled to.
+    wholeSize_ = QSize(total + 4 * digit + view_->verticalScrollBar()->sizeHint().width(), 400);
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    resize(screen ? wholeSize_.boundedTo(screen->availableGeometry().size()) : wholeSize_);
 
     auto* copy = new QAction(QStringLiteral("Копировать"), this);
     copy->setShortcut(QKeySequence::Copy);

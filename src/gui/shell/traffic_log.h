@@ -25,6 +25,8 @@ class TTrafficLog : public QDialog, private TExchangeTrace {
 
     TTrafficLogModel& Model() { return *model_; }
     QTableView& View() const { return *view_; }
+    // The size that shows every column whole; the log opens at it where the screen has the room.
+    QSize WholeSize() const { return wholeSize_; }
     void Clear();
     // The selected rows as tab-separated text (the time with its date), on the clipboard.
     void CopySelection();
@@ -43,6 +45,7 @@ class TTrafficLog : public QDialog, private TExchangeTrace {
     TDevice& device_;
     TTrafficLogModel* model_;
     QTableView* view_;
+    QSize wholeSize_;
     // The frame sent last: a reply is read against it.
     uint8_t lastSent_[kFrameBufferSize] = {};
     size_t lastSentCount_ = 0;
