@@ -1,9 +1,6 @@
 #include "ccsim/hayes_modem.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -77,36 +74,9 @@ std::deque<DialOutcome> ParseDialList(std::string_view list) {
     return outcomes;
 }
 
-HayesModem::HayesModem(HayesModemOptions options) : options_(std::move(options)) {
-    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) ThrowErrno("openpty");
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
-    fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    char name[PATH_MAX];
-    if (ptsname_r(master_, name, sizeof name) != 0) ThrowErrno("ptsname");
-    slavePath_ = name;
-    termios settings{};
-    if (tcgetattr(slave_, &settings) != 0) ThrowErrno("tcgetattr " + slavePath_);
-    cfmakeraw(&settings);
-    if (tcsetattr(slave_, TCSANOW, &settings) != 0) ThrowErrno("tcsetattr " + slavePath_);
-    if (!options_.linkPath.empty()) {
-        struct stat st {};
-        if (lstat(options_.linkPath.c_str(), &st) == 0) {
-            if (!S_ISLNK(st.st_mode))
-                throw tsk::TError(options_.linkPath + " exists and is not a symbolic link; not replacing it");
-            unlink(options_.linkPath.c_str());
-        }
-        if (symlink(slavePath_.c_str(), options_.linkPath.c_str()) != 0)
-            ThrowErrno("symlink " + options_.linkPath);
-        linkMade_ = true;
-    }
-}
+HayesModem::HayesModem(HayesModemOptions options) : options_(std::move(options)), pty_(options_.linkPath) {}
 
-HayesModem::~HayesModem() {
-    if (linkMade_) unlink(options_.linkPath.c_str());
-    close(slave_);
-    close(master_);
-}
+HayesModem::~HayesModem() = default;
 
 std::vector<std::string> HayesModem::Commands() const {
     const std::lock_guard lock(mutex_);
@@ -144,7 +114,7 @@ void HayesModem::Run(Responder& responder, const StopSource& stop) {
         if (next != INT64_MAX)
             timeoutMs = static_cast<int>(std::max<int64_t>(0, (next - now + kNsPerMs - 1) / kNsPerMs));
 
-        pollfd fds[2] = {{master_, POLLIN, 0}, {stop.Fd(), POLLIN, 0}};
+        pollfd fds[2] = {{pty_.Master(), POLLIN, 0}, {stop.Fd(), POLLIN, 0}};
         const int ready = poll(fds, 2, timeoutMs);
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -154,7 +124,7 @@ void HayesModem::Run(Responder& responder, const StopSource& stop) {
         if (ready == 0) continue;
         if (fds[0].revents & POLLIN) {
             uint8_t chunk[256];
-            const ssize_t got = read(master_, chunk, sizeof chunk);
+            const ssize_t got = read(pty_.Master(), chunk, sizeof chunk);
             if (got > 0) {
                 for (ssize_t i = 0; i < got; ++i) OnByte(chunk[i], NowNs(), responder);
                 Changed();
@@ -376,7 +346,7 @@ void HayesModem::Send(std::string_view text) {
 
 void HayesModem::Send(const uint8_t* bytes, size_t n) {
     while (n > 0) {
-        const ssize_t done = write(master_, bytes, n);
+        const ssize_t done = write(pty_.Master(), bytes, n);
         if (done > 0) {
             bytes += done;
             n -= static_cast<size_t>(done);
@@ -384,7 +354,7 @@ void HayesModem::Send(const uint8_t* bytes, size_t n) {
         }
         if (done < 0 && errno == EINTR) continue;
         if (done < 0 && errno == EAGAIN) {
-            pollfd fd{master_, POLLOUT, 0};
+            pollfd fd{pty_.Master(), POLLOUT, 0};
             if (poll(&fd, 1, 2000) > 0) continue;
         }
         return;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ccsim/faults.h"
+#include "ccsim/pty_pair.h"
 
 namespace ccsim {
 
@@ -63,7 +64,7 @@ class HayesModem {
     HayesModem(const HayesModem&) = delete;
     HayesModem& operator=(const HayesModem&) = delete;
 
-    const std::string& SlavePath() const { return slavePath_; }
+    const std::string& SlavePath() const { return pty_.SlavePath(); }
 
     // Serves the line until stop is requested; responder answers the frames of a call.
     void Run(Responder& responder, const StopSource& stop);
@@ -92,10 +93,7 @@ class HayesModem {
     int64_t NextTimerNs() const;
 
     HayesModemOptions options_;
-    int master_ = -1;
-    int slave_ = -1;
-    std::string slavePath_;
-    bool linkMade_ = false;
+    PtyPair pty_;
 
     std::atomic<ModemLine> line_{ModemLine::OnHook};
     std::atomic<int> dials_{0};

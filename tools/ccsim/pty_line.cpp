@@ -1,9 +1,6 @@
 #include "ccsim/pty_line.h"
 
-#include <fcntl.h>
 #include <poll.h>
-#include <pty.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -41,59 +38,21 @@ bool WaitForStop(const StopSource& stop, int timeoutMs) {
 
 }  // namespace
 
-PtyLine::PtyLine(PtyLineOptions options) : options_(std::move(options)) {
-    if (openpty(&master_, &slave_, nullptr, nullptr, nullptr) != 0) ThrowErrno("openpty");
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
-    fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+PtyLine::PtyLine(PtyLineOptions options) : options_(std::move(options)), pty_(options_.linkPath) {}
 
-    char name[PATH_MAX];
-    if (ptsname_r(master_, name, sizeof name) != 0) ThrowErrno("ptsname");
-    slavePath_ = name;
-
-    // A serial port carries bytes untouched until the client says otherwise.
-    termios settings{};
-    if (tcgetattr(slave_, &settings) != 0) ThrowErrno("tcgetattr " + slavePath_);
-    cfmakeraw(&settings);
-    if (tcsetattr(slave_, TCSANOW, &settings) != 0) ThrowErrno("tcsetattr " + slavePath_);
-
-    if (!options_.linkPath.empty()) {
-        struct stat st {};
-        if (lstat(options_.linkPath.c_str(), &st) == 0) {
-            if (!S_ISLNK(st.st_mode)) {
-                throw tsk::TError(options_.linkPath + " exists and is not a symbolic link; not replacing it");
-            }
-            if (unlink(options_.linkPath.c_str()) != 0) ThrowErrno("unlink " + options_.linkPath);
-        }
-        if (symlink(slavePath_.c_str(), options_.linkPath.c_str()) != 0)
-            ThrowErrno("symlink " + options_.linkPath);
-        linkMade_ = true;
-    }
-}
-
-PtyLine::~PtyLine() {
-    if (linkMade_) {
-        // Only our own link: another simulator may have taken the name over since.
-        char target[PATH_MAX];
-        const ssize_t n = readlink(options_.linkPath.c_str(), target, sizeof target - 1);
-        if (n >= 0 && std::string(target, static_cast<size_t>(n)) == slavePath_)
-            unlink(options_.linkPath.c_str());
-    }
-    close(slave_);
-    close(master_);
-}
+PtyLine::~PtyLine() = default;
 
 int64_t PtyLine::CharacterTimeNs() const {
     // The master reports the slave's settings: the client's rate and stop bits. The pty driver forces
     // 8 data bits and clears PARENB, so a parity bit has to be asked for on our command line.
     termios settings{};
-    if (tcgetattr(master_, &settings) != 0) {
+    if (tcgetattr(pty_.Master(), &settings) != 0) {
         settings = {};
         settings.c_cflag = CS8;
     }
     if (options_.parityBit) settings.c_cflag |= PARENB;
     // LineBaud also knows rates set outside the fixed B-constants.
-    const uint32_t baud = options_.baud ? *options_.baud : tsk::LineBaud(master_);
+    const uint32_t baud = options_.baud ? *options_.baud : tsk::LineBaud(pty_.Master());
     return ccsim::CharacterTimeNs(baud, BitsPerCharacter(settings));
 }
 
@@ -117,7 +76,7 @@ void PtyLine::Run(Responder* responder, const StopSource& stop) {
             timeoutMs = static_cast<int>((left + kNsPerMs - 1) / kNsPerMs);
         }
 
-        pollfd fds[2] = {{master_, POLLIN, 0}, {stop.Fd(), POLLIN, 0}};
+        pollfd fds[2] = {{pty_.Master(), POLLIN, 0}, {stop.Fd(), POLLIN, 0}};
         const int ready = poll(fds, 2, timeoutMs);
         if (ready < 0) {
             if (errno == EINTR) continue;
@@ -128,7 +87,7 @@ void PtyLine::Run(Responder* responder, const StopSource& stop) {
 
         if (fds[0].revents & POLLIN) {
             uint8_t chunk[kMaxReceiveBytes];
-            const ssize_t got = read(master_, chunk, sizeof chunk);
+            const ssize_t got = read(pty_.Master(), chunk, sizeof chunk);
             if (got > 0) {
                 OnBytes(chunk, static_cast<size_t>(got), NowNs(), responder, stop);
                 continue;
@@ -188,7 +147,7 @@ void PtyLine::Send(const Transmission& tx, int64_t requestStartNs, size_t reques
 
 void PtyLine::WriteAll(const uint8_t* bytes, size_t n, const StopSource& stop) {
     while (n > 0) {
-        const ssize_t done = write(master_, bytes, n);
+        const ssize_t done = write(pty_.Master(), bytes, n);
         if (done > 0) {
             bytes += done;
             n -= static_cast<size_t>(done);
@@ -197,7 +156,7 @@ void PtyLine::WriteAll(const uint8_t* bytes, size_t n, const StopSource& stop) {
         if (done < 0 && errno == EINTR) continue;
         if (done < 0 && errno == EAGAIN) {
             // The slave's input queue is full: wait for the client to read, but not for ever.
-            pollfd fds[2] = {{master_, POLLOUT, 0}, {stop.Fd(), POLLIN, 0}};
+            pollfd fds[2] = {{pty_.Master(), POLLOUT, 0}, {stop.Fd(), POLLIN, 0}};
             if (poll(fds, 2, kWriteStallMs) > 0 && fds[1].revents == 0 && (fds[0].revents & POLLOUT))
                 continue;
         }

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "ccsim/pty_pair.h"
+
 namespace ccsim {
 
 class Responder;
@@ -33,7 +35,7 @@ class PtyLine {
     PtyLine(const PtyLine&) = delete;
     PtyLine& operator=(const PtyLine&) = delete;
 
-    const std::string& SlavePath() const { return slavePath_; }
+    const std::string& SlavePath() const { return pty_.SlavePath(); }
 
     // Serves the line until stop is requested. responder may be null with loopback only.
     void Run(Responder* responder, const StopSource& stop);
@@ -50,10 +52,7 @@ class PtyLine {
     void DropBuffer(const char* why);
 
     PtyLineOptions options_;
-    int master_ = -1;
-    int slave_ = -1;  // held so that the master never sees a hang-up while the client reopens the port
-    std::string slavePath_;
-    bool linkMade_ = false;
+    PtyPair pty_;
 
     std::vector<uint8_t> buffer_;
     int64_t firstByteNs_ = 0;
