@@ -38,7 +38,8 @@ bool WaitForStop(const StopSource& stop, int timeoutMs) {
 
 }  // namespace
 
-PtyLine::PtyLine(PtyLineOptions options) : options_(std::move(options)), pty_(options_.linkPath) {}
+PtyLine::PtyLine(PtyLineOptions options)
+    : options_(std::move(options)), pty_(options_.linkPath), collector_(options_.log) {}
 
 PtyLine::~PtyLine() = default;
 
@@ -58,24 +59,9 @@ int64_t PtyLine::CharacterTimeNs() const {
 
 int64_t PtyLine::SilenceNs() const { return std::max(kMinSilenceNs, 4 * CharacterTimeNs()); }
 
-void PtyLine::DropBuffer(const char* why) {
-    if (options_.log)
-        *options_.log << "   " << why << ": " << tsk::FormatHex(buffer_.data(), buffer_.size()) << "\n";
-    buffer_.clear();
-}
-
 void PtyLine::Run(Responder* responder, const StopSource& stop) {
     while (!stop.Requested()) {
-        int timeoutMs = -1;
-        if (!buffer_.empty()) {
-            const int64_t left = lastByteNs_ + SilenceNs() - NowNs();
-            if (left <= 0) {
-                DropBuffer("noise dropped");
-                continue;
-            }
-            timeoutMs = static_cast<int>((left + kNsPerMs - 1) / kNsPerMs);
-        }
-
+        const int timeoutMs = collector_.PollTimeoutMs(SilenceNs(), NowNs());
         pollfd fds[2] = {{pty_.Master(), POLLIN, 0}, {stop.Fd(), POLLIN, 0}};
         const int ready = poll(fds, 2, timeoutMs);
         if (ready < 0) {
@@ -86,7 +72,7 @@ void PtyLine::Run(Responder* responder, const StopSource& stop) {
         if (ready == 0) continue;  // silence: the deadline is checked above
 
         if (fds[0].revents & POLLIN) {
-            uint8_t chunk[kMaxReceiveBytes];
+            uint8_t chunk[FrameCollector::kMaxBytes];
             const ssize_t got = read(pty_.Master(), chunk, sizeof chunk);
             if (got > 0) {
                 OnBytes(chunk, static_cast<size_t>(got), NowNs(), responder, stop);
@@ -107,20 +93,10 @@ void PtyLine::OnBytes(const uint8_t* bytes, size_t n, int64_t nowNs, Responder* 
     }
     if (options_.echoLine) WriteAll(bytes, n, stop);
 
-    if (buffer_.empty()) firstByteNs_ = nowNs;
-    lastByteNs_ = nowNs;
-    buffer_.insert(buffer_.end(), bytes, bytes + n);
-    if (buffer_.size() > kMaxReceiveBytes) {
-        DropBuffer("overlong input dropped");
-        return;
-    }
-    if (!tsk::ParseFrame(buffer_.data(), buffer_.size())) return;
-
-    const std::vector<uint8_t> request = std::move(buffer_);
-    buffer_.clear();
-    if (!responder) return;
-    const auto tx = responder->Respond(request.data(), request.size());
-    if (tx) Send(*tx, firstByteNs_, request.size(), stop);
+    const auto request = collector_.Add(bytes, n, nowNs);
+    if (!request || !responder) return;
+    const auto tx = responder->Respond(request->data(), request->size());
+    if (tx) Send(*tx, collector_.FirstByteNs(), request->size(), stop);
 }
 
 void PtyLine::Send(const Transmission& tx, int64_t requestStartNs, size_t requestBytes,

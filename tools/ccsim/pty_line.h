@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ccsim/frame_collector.h"
 #include "ccsim/pty_pair.h"
 
 namespace ccsim {
@@ -40,23 +41,17 @@ class PtyLine {
     // Serves the line until stop is requested. responder may be null with loopback only.
     void Run(Responder* responder, const StopSource& stop);
 
-    // Frames are never longer than this; more unparsed bytes than this are noise.
-    static constexpr size_t kMaxReceiveBytes = 512;
-
    private:
     void OnBytes(const uint8_t* bytes, size_t n, int64_t nowNs, Responder* responder, const StopSource& stop);
     void Send(const Transmission& tx, int64_t requestStartNs, size_t requestBytes, const StopSource& stop);
     void WriteAll(const uint8_t* bytes, size_t n, const StopSource& stop);
     int64_t CharacterTimeNs() const;
     int64_t SilenceNs() const;
-    void DropBuffer(const char* why);
 
     PtyLineOptions options_;
     PtyPair pty_;
 
-    std::vector<uint8_t> buffer_;
-    int64_t firstByteNs_ = 0;
-    int64_t lastByteNs_ = 0;
+    FrameCollector collector_;
 };
 
 }  // namespace ccsim

@@ -33,7 +33,7 @@ constexpr int kWriteStallMs = 2000;
 
 }  // namespace
 
-TcpLine::TcpLine(TcpLineOptions options) : options_(std::move(options)) {
+TcpLine::TcpLine(TcpLineOptions options) : options_(std::move(options)), collector_(options_.log) {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0) ThrowErrno("socket");
     const int on = 1;
@@ -67,12 +67,6 @@ TcpLine::~TcpLine() {
 
 std::string TcpLine::Address() const { return "127.0.0.1:" + std::to_string(port_); }
 
-void TcpLine::DropBuffer(const char* why) {
-    if (options_.log)
-        *options_.log << "   " << why << ": " << tsk::FormatHex(buffer_.data(), buffer_.size()) << "\n";
-    buffer_.clear();
-}
-
 void TcpLine::Run(Responder* responder, const StopSource& stop) {
     while (!stop.Requested()) {
         // The listener is only looked at between clients: the next one waits in the backlog meanwhile.
@@ -91,21 +85,13 @@ void TcpLine::Run(Responder* responder, const StopSource& stop) {
         if (options_.log) *options_.log << "client gone\n";
         close(client_);
         client_ = -1;
-        buffer_.clear();
+        collector_.Clear();
     }
 }
 
 void TcpLine::Serve(Responder* responder, const StopSource& stop) {
     while (!stop.Requested()) {
-        int timeoutMs = -1;
-        if (!buffer_.empty()) {
-            const int64_t left = lastByteNs_ + kSilenceNs - NowNs();
-            if (left <= 0) {
-                DropBuffer("noise dropped");
-                continue;
-            }
-            timeoutMs = static_cast<int>((left + kNsPerMs - 1) / kNsPerMs);
-        }
+        const int timeoutMs = collector_.PollTimeoutMs(kSilenceNs, NowNs());
         pollfd fds[2] = {{client_, POLLIN, 0}, {stop.Fd(), POLLIN, 0}};
         const int ready = poll(fds, 2, timeoutMs);
         if (ready < 0) {
@@ -115,10 +101,9 @@ void TcpLine::Serve(Responder* responder, const StopSource& stop) {
         if (fds[1].revents != 0) return;
         if (ready == 0) continue;  // silence: the deadline is checked above
 
-        uint8_t chunk[kMaxReceiveBytes];
+        uint8_t chunk[FrameCollector::kMaxBytes];
         const ssize_t got = recv(client_, chunk, sizeof chunk, 0);
         if (got > 0) {
-            lastByteNs_ = NowNs();
             OnBytes(chunk, static_cast<size_t>(got), responder, stop);
             continue;
         }
@@ -134,17 +119,9 @@ void TcpLine::OnBytes(const uint8_t* bytes, size_t n, Responder* responder, cons
     }
     if (options_.echoLine && !WriteAll(bytes, n, stop)) return;
 
-    buffer_.insert(buffer_.end(), bytes, bytes + n);
-    if (buffer_.size() > kMaxReceiveBytes) {
-        DropBuffer("overlong input dropped");
-        return;
-    }
-    if (!tsk::ParseFrame(buffer_.data(), buffer_.size())) return;
-
-    const std::vector<uint8_t> request = std::move(buffer_);
-    buffer_.clear();
-    if (!responder) return;
-    const auto tx = responder->Respond(request.data(), request.size());
+    const auto request = collector_.Add(bytes, n, NowNs());
+    if (!request || !responder) return;
+    const auto tx = responder->Respond(request->data(), request->size());
     if (tx) Send(*tx, stop);
 }
 

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "ccsim/frame_collector.h"
+
 namespace ccsim {
 
 class Responder;
@@ -42,21 +44,17 @@ class TcpLine {
     // Serves clients until stop is requested. responder may be null with loopback only.
     void Run(Responder* responder, const StopSource& stop);
 
-    static constexpr size_t kMaxReceiveBytes = 512;
-
    private:
     void Serve(Responder* responder, const StopSource& stop);
     void OnBytes(const uint8_t* bytes, size_t n, Responder* responder, const StopSource& stop);
     void Send(const Transmission& tx, const StopSource& stop);
     bool WriteAll(const uint8_t* bytes, size_t n, const StopSource& stop);
-    void DropBuffer(const char* why);
 
     TcpLineOptions options_;
     int listener_ = -1;
     int client_ = -1;
     uint16_t port_ = 0;
-    std::vector<uint8_t> buffer_;
-    int64_t lastByteNs_ = 0;
+    FrameCollector collector_;
 };
 
 }  // namespace ccsim
