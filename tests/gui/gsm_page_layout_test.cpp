@@ -1,6 +1,6 @@
 // The GSM page in the main window at its smallest size and at a roomy one: nothing needs scrolling sideways,
-// every caption shows whole and no control hangs over the edge of the box it sits in; the access groups stand
-// beside the modes only where both fit.
+// every caption (the selection grid's titles too) shows whole and no control hangs over the edge of the box
+// it sits in; the access groups stand beside the modes only where both fit.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGroupBox>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/controller_pages/frame_gsm_modul.h"
+#include "gui/controller_pages/gsm_selection_grid.h"
 #include "gui/controller_pages/gsm_settings_editor.h"
 #include "main_form_fixture.h"
 
@@ -68,6 +69,22 @@ TEST_F(GsmPageLayout, EveryControlFitsTheWidthWithoutScrollingSideways) {
             const QRect inside = widget->parentWidget()->rect();
             EXPECT_LE(widget->geometry().right(), inside.right())
                 << widget->metaObject()->className() << " " << widget->accessibleName().toStdString();
+        }
+
+        // The selection grid's titles and captions (bold the widest way) show whole in their columns.
+        TGsmSelectionGrid* grid = static_cast<TGsmSettingsEditor*>(editor)->Grid();
+        QFont bold = grid->font();
+        bold.setBold(true);
+        const QFontMetrics metrics(bold);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            const QString title = grid->item(0, c)->text();
+            EXPECT_GE(grid->columnWidth(c), metrics.horizontalAdvance(title) + 4) << title.toStdString();
+        }
+        for (int r = 1; r < grid->rowCount(); ++r) {
+            const QTableWidgetItem* caption = grid->item(r, 0);
+            if (!caption) continue;
+            EXPECT_GE(grid->columnWidth(0), metrics.horizontalAdvance(caption->text()) + 4)
+                << caption->text().toStdString();
         }
 
         QGroupBox* smtp = Group(editor, QStringLiteral("Сервер SMTP"));

@@ -5,10 +5,12 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 #include <QWheelEvent>
+#include <algorithm>
 
 namespace tsk::gui {
 
@@ -16,9 +18,11 @@ namespace {
 
 constexpr int kRowHeight = 21;
 constexpr int kCaptionColumnWidth = 325;
-constexpr int kPageMargin = 80;
+constexpr int kCellPadding = 8;  // the grid line and a little air either side of a text
 constexpr int kMarkSize = 13;
 constexpr int kMinimumRows = 10;
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Unset: an empty box; set: a box with a tick; set while the grid is disabled: the same in grey.
 QPixmap MarkPixmap(bool set, const QColor& tick) {
@@ -137,10 +141,31 @@ int TGsmSelectionGrid::MarkImage(int row, int column) const {
     return isEnabled() ? 1 : 2;
 }
 
-void TGsmSelectionGrid::FitColumns(int pageWidth, int tabHeight) {
-    const int width =
-        (pageWidth - kCaptionColumnWidth - tabHeight - kPageMargin) / (tsk::kGsmGridColumns - 1);
+void TGsmSelectionGrid::FitColumns(int room) {
+    constexpr int kMarkColumns = tsk::kGsmGridColumns - 1;
+    // A narrow page takes the room the mark columns' titles need from the caption column first, down to
+    // the width of its longest caption (of either data tab): every title and caption stays whole.
+    QFont bold = font();
+    bold.setBold(true);
+    const QFontMetrics titles(bold);
+    const auto columns = tsk::GsmGridColumns();
+    int titleWidth = 0;
+    for (int c = 1; c < tsk::kGsmGridColumns; ++c) {
+        titleWidth =
+            std::max(titleWidth, titles.horizontalAdvance(U(columns[static_cast<size_t>(c)].caption)));
+    }
+    int captionWidth = titles.horizontalAdvance(U(columns[0].caption));
+    for (const int tab : {0, 1}) {
+        for (const tsk::TGsmGridRow& row : tsk::GsmGridRows(tab)) {
+            captionWidth = std::max(captionWidth, titles.horizontalAdvance(U(row.caption)));
+        }
+    }
+    const int caption =
+        std::min(kCaptionColumnWidth,
+                 std::max(captionWidth + kCellPadding, room - kMarkColumns * (titleWidth + kCellPadding)));
+    const int width = (room - caption) / kMarkColumns;
     if (width <= 0) return;
+    setColumnWidth(0, caption);
     for (int c = 1; c < tsk::kGsmGridColumns; ++c) setColumnWidth(c, width);
 }
 
@@ -162,6 +187,12 @@ void TGsmSelectionGrid::wheelEvent(QWheelEvent* event) {
     if (delta < 0) bar->setValue(bar->value() + 1);
     if (delta > 0) bar->setValue(bar->value() - 1);
     event->accept();
+}
+
+void TGsmSelectionGrid::resizeEvent(QResizeEvent* event) {
+    QTableWidget::resizeEvent(event);
+    // Room kept for the vertical scroll bar, shown or not: the columns do not jump when it comes.
+    FitColumns(event->size().width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width());
 }
 
 void TGsmSelectionGrid::changeEvent(QEvent* event) {

@@ -24,8 +24,6 @@ class TGsmSelectionGrid : public QTableWidget {
     void SetRecord(tsk::TGsmRecord* record);
     // The mark image a cell shows: 0 unset, 1 set, 2 set while the grid is disabled; -1 no mark there.
     int MarkImage(int row, int column) const;
-    // Columns 1..7 share what the page's width leaves beside the caption column.
-    void FitColumns(int pageWidth, int tabHeight);
 
    signals:
     void MarkToggled();
@@ -34,8 +32,12 @@ class TGsmSelectionGrid : public QTableWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
    private:
+    // Columns 1..7 share what the grid's width leaves beside the caption column; a narrow grid narrows the
+    // caption column first.
+    void FitColumns(int room);
     friend class TGsmSelectionDelegate;
     const tsk::TGsmGridRow* RowAt(int row) const;
 

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QResizeEvent>
 #include <QTabBar>
 #include <QToolButton>
 #include <QToolTip>
@@ -836,11 +835,6 @@ void TGsmSettingsEditor::ClearRecipient() {
     cbRecipient_->setCurrentIndex(k);
     --loading_;
     ApplyProfileRule();
-}
-
-void TGsmSettingsEditor::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    grid_->FitColumns(event->size().width(), tabData_->sizeHint().width());
 }
 
 // ---- macro hooks ----------------------------------------------------------------------------------------

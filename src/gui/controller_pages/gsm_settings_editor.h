@@ -81,7 +81,6 @@ class TGsmSettingsEditor : public QWidget {
     void SpecialRequested(int request);
 
    protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
