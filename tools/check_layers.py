@@ -2,18 +2,19 @@
 """Lists the includes under src/ that go up a layer, and the folder pairs that include each other.
 
 The layers, lowest first: core (its own files), core/text, core/connection, core/protocol, core/pages,
-core/controller_pages, core/shell; then cli and gui beside each other, gui's folders in the same order
-as core's, and gui/main.cpp on top. Exit code 1 when anything is listed.
+core/controller_pages, core/shell; then cli and gui beside each other, gui/common (the widgets and
+helpers every window part uses) under gui's other folders, those in the same order as core's, and
+gui/main.cpp on top. Exit code 1 when anything is listed.
 """
 import os
 import re
 import sys
 
 ORDER = ["core", "core/text", "core/connection", "core/protocol", "core/pages", "core/controller_pages",
-         "core/shell", "cli", "gui/connection", "gui/protocol", "gui/pages", "gui/controller_pages",
+         "core/shell", "cli", "gui/common", "gui/connection", "gui/protocol", "gui/pages", "gui/controller_pages",
          "gui/shell", "gui"]
 RANK = {folder: rank for rank, folder in enumerate(ORDER)}
-RANK["cli"] = RANK["gui/connection"]
+RANK["cli"] = RANK["gui/common"]
 
 
 def program(folder):

@@ -27,6 +27,9 @@ class TUserInterface {
     // Text of the current wait window (ignored when there is none).
     virtual void SetWaitText(const std::string& /*text*/) {}
     virtual std::string WaitText() const { return {}; }
+    // An operation's own dialog is up and the wait window, which stays on top, would cover it: hidden true
+    // puts it aside, false brings it back.
+    virtual void SetWaitWindowHidden(bool /*hidden*/) {}
 
     // A remark that needs no answer and must not stop the work (a modem line without modem-status lines):
     // the status bar, a log line; nothing at all by default.
@@ -50,6 +53,8 @@ class TUserInterface {
 
     virtual bool ModifiersHeld() const { return false; }
     virtual bool MacroRunning() const { return false; }
+    // Nobody is at the screen to answer a dialog that waits for a key (the batch mode).
+    virtual bool Unattended() const { return false; }
 };
 
 // The process-wide user interface; a silent default answers when none was installed.

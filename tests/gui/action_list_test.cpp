@@ -1,5 +1,5 @@
 // The action list: the command table as the window shows it, the busy mark and running by name.
-#include "gui/shell/action_list.h"
+#include "gui/common/action_list.h"
 
 #include <gtest/gtest.h>
 

@@ -32,7 +32,7 @@
 #include "gui/controller_pages/frame_quvra_arhiv_state.h"
 #include "gui/controller_pages/frame_quvra_config.h"
 #include "gui/pages/print_output.h"
-#include "gui/shell/action_list.h"
+#include "gui/common/action_list.h"
 #include "gui_test_util.h"
 
 using namespace tsk::gui;

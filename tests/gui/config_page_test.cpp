@@ -26,7 +26,7 @@
 #include "gui/controller_pages/config_view.h"
 #include "gui/controller_pages/frame_quvra_config.h"
 #include "gui/pages/print_output.h"
-#include "gui/shell/action_list.h"
+#include "gui/common/action_list.h"
 #include "gui/shell/qt_user_interface.h"
 #include "gui_test_util.h"
 

@@ -1,5 +1,5 @@
 // The hint beside the pointer that dialogs show over their controls.
-#include "gui/shell/cursor_hint.h"
+#include "gui/common/cursor_hint.h"
 
 #include <gtest/gtest.h>
 

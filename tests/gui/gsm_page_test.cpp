@@ -25,7 +25,7 @@
 #include "gui/controller_pages/gsm_selection_grid.h"
 #include "gui/controller_pages/gsm_settings_editor.h"
 #include "gui/controller_pages/testgsm_form.h"
-#include "gui/shell/action_list.h"
+#include "gui/common/action_list.h"
 #include "gui/shell/qt_user_interface.h"
 #include "gui_test_util.h"
 

@@ -13,7 +13,7 @@
 #include "core/settings_path.h"
 #include "core/user_interface.h"
 #include "gui/pages/frame_base.h"
-#include "gui/shell/action_list.h"
+#include "gui/common/action_list.h"
 #include "gui/shell/configurator.h"
 #include "gui/shell/main_form.h"
 #include "gui/shell/qt_user_interface.h"

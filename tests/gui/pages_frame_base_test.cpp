@@ -21,7 +21,7 @@
 #include "gui/pages/frame_base.h"
 #include "gui/pages/grid_view.h"
 #include "gui/pages/print_output.h"
-#include "gui/shell/action_list.h"
+#include "gui/common/action_list.h"
 #include "gui_test_util.h"
 
 using namespace tsk::gui;

@@ -23,7 +23,7 @@
 #include "gui/controller_pages/frame_gsm_modul.h"
 #include "gui/controller_pages/gsm_settings_editor.h"
 #include "gui/controller_pages/testgsm_form.h"
-#include "gui/shell/action_list.h"
+#include "gui/common/action_list.h"
 #include "gui/shell/configurator.h"
 #include "gui/shell/main_form.h"
 #include "gui/shell/qt_russian.h"

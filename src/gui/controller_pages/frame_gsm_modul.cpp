@@ -12,11 +12,7 @@
 #include "gui/controller_pages/gsm_monitor_log.h"
 #include "gui/controller_pages/gsm_settings_editor.h"
 #include "gui/controller_pages/testgsm_form.h"
-#include "gui/shell/action_list.h"
-#include "gui/shell/batch_mode.h"
-#include "gui/shell/main_form.h"
-#include "gui/shell/qt_user_interface.h"
-#include "gui/shell/wait_form.h"
+#include "gui/common/action_list.h"
 
 namespace tsk::gui {
 namespace {
@@ -38,24 +34,16 @@ void ShowView(TTestGSMForm& form, const tsk::TGsmMonitorView& view) {
 }
 
 // Nobody is at the screen in the batch mode to press "Ввод".
-bool Unattended() { return dynamic_cast<TBatchUserInterface*>(&tsk::UserInterface()) != nullptr; }
+bool Unattended() { return tsk::UserInterface().Unattended(); }
 
 // While the test dialog is up it is the operation's window ("Ввод" ends it): the wait window, which stays on
 // top, would cover it.
 class TWaitWindowAside {
    public:
-    TWaitWindowAside() {
-        if (auto* ui = dynamic_cast<TQtUserInterface*>(&tsk::UserInterface())) wait_ = ui->WaitForm();
-        if (wait_) wait_->hide();
-    }
-    ~TWaitWindowAside() {
-        if (wait_) wait_->show();
-    }
+    TWaitWindowAside() { tsk::UserInterface().SetWaitWindowHidden(true); }
+    ~TWaitWindowAside() { tsk::UserInterface().SetWaitWindowHidden(false); }
     TWaitWindowAside(const TWaitWindowAside&) = delete;
     TWaitWindowAside& operator=(const TWaitWindowAside&) = delete;
-
-   private:
-    QPointer<QWidget> wait_;
 };
 
 }  // namespace
@@ -153,10 +141,7 @@ void TFrameSetGSM::RunMonitor() {
     testForm_ = new TTestGSMForm(window());
     TTestGSMForm& form = *testForm_;
     form.setAttribute(Qt::WA_DeleteOnClose, false);
-    if (auto* main = qobject_cast<TMainForm*>(window())) {
-        form.SetHintDisplay(
-            [main](const QString& text, QWidget* control) { main->ShowCursorHint(text, control); });
-    }
+    form.SetHintDisplay([this](const QString& text, QWidget* control) { cursorHint_.Show(text, control); });
     QEventLoop pause;
     // "Ввод" stops the monitor at once, even in the middle of an exchange or of the pause between cycles.
     connect(form.EnterButton(), &QPushButton::clicked, &pause, [&] {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "core/controller_pages/gsm_page.h"
+#include "gui/common/cursor_hint.h"
 #include "gui/pages/frame_base.h"
 
 namespace tsk {
@@ -51,6 +52,8 @@ class TFrameSetGSM : public TFrameBase {
     std::unique_ptr<tsk::TGsmPage> page_;
     TGsmSettingsEditor* editor_;
     QPointer<TTestGSMForm> testForm_;
+    // The test dialog's hints beside the pointer.
+    TCursorHint cursorHint_;
     int pendingSpecial_ = 0;
     bool specialFailed_ = false;
 };

@@ -23,8 +23,8 @@
 #include "gui/pages/grid_xlsx.h"
 #include "gui/pages/print_output.h"
 #include "gui/pages/table_file_dialogs.h"
-#include "gui/shell/action_list.h"
-#include "gui/shell/menu_mnemonics.h"
+#include "gui/common/action_list.h"
+#include "gui/common/menu_mnemonics.h"
 
 namespace tsk::gui {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "core/protocol/device.h"
 #include "gui/protocol/password_dlg.h"
-#include "gui/shell/message_box.h"
+#include "gui/common/message_box.h"
 
 namespace tsk::gui {
 

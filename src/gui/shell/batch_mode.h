@@ -52,6 +52,7 @@ class TBatchUserInterface : public TQtUserInterface {
     // A new password comes only from the macro line (NewParol(...)); the dialog is cancelled.
     std::optional<PasswordChange> PromptPasswordChange(const std::string& title) override;
     void EndWait() override;
+    bool Unattended() const override { return true; }
     // A log line of its own on standard error.
     void Notice(const std::string& text) override;
 

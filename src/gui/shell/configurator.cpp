@@ -9,7 +9,7 @@
 #include "gui/controller_pages/frame_quvra_arhiv_correct.h"
 #include "gui/controller_pages/frame_quvra_arhiv_state.h"
 #include "gui/controller_pages/frame_quvra_config.h"
-#include "gui/shell/action_list.h"
+#include "gui/common/action_list.h"
 
 namespace tsk::gui {
 namespace {

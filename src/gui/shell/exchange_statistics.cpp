@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <cmath>
 
-#include "gui/shell/message_box.h"
+#include "gui/common/message_box.h"
 
 namespace tsk::gui {
 namespace {

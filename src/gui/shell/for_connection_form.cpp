@@ -11,7 +11,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "gui/shell/message_box.h"
+#include "gui/common/message_box.h"
 
 namespace tsk::gui {
 namespace {

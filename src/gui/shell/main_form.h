@@ -16,7 +16,6 @@
 #include "core/protocol/device_session.h"
 #include "core/protocol/profile_list.h"
 #include "gui/pages/frame_base.h"
-#include "gui/shell/cursor_hint.h"
 #include "gui/shell/main_settings.h"
 
 class QActionGroup;
@@ -98,9 +97,6 @@ class TMainForm : public QMainWindow {
     QTimer& ConnectTimer() { return connectTimer_; }
     QTimer& AutoTimer() { return autoTimer_; }
 
-    // A hint beside the pointer over a control of a dialog; it goes when the pointer leaves the control.
-    void ShowCursorHint(const QString& text, QWidget* control) { cursorHint_.Show(text, control); }
-    const TCursorHint& CursorHint() const { return cursorHint_; }
 
     // Installs the connection settings dialog; until there is one, adding and editing are disabled.
     void SetProfileDialog(TProfileDialog dialog);
@@ -222,7 +218,6 @@ class TMainForm : public QMainWindow {
     std::array<QAction*, 10> autoIntervalItems_{};
     std::array<QAction*, 4> phaseItems_{};
 
-    TCursorHint cursorHint_;
     QTimer autoTimer_;
     QTimer connectTimer_;
 

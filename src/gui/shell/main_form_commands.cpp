@@ -20,7 +20,7 @@
 #include "gui/connection/edit_profile.h"
 #include "gui/pages/frame_base.h"
 #include "gui/protocol/dialogfindcc.h"
-#include "gui/shell/action_list.h"
+#include "gui/common/action_list.h"
 #include "gui/shell/exchange_statistics.h"
 #include "gui/shell/main_form.h"
 #include "gui/shell/qt_user_interface.h"

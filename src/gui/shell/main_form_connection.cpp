@@ -11,10 +11,10 @@
 #include "core/protocol/show_warning.h"
 #include "core/protocol/wait_guard.h"
 #include "gui/pages/frame_base.h"
-#include "gui/shell/action_list.h"
+#include "gui/common/action_list.h"
 #include "gui/shell/command_line.h"
 #include "gui/shell/main_form.h"
-#include "gui/shell/message_box.h"
+#include "gui/common/message_box.h"
 #include "gui/shell/net_address_edit.h"
 #include "gui/shell/qt_user_interface.h"
 

@@ -10,10 +10,10 @@
 #include "core/shell/macro_engine.h"
 #include "core/shell/macro_host.h"
 #include "core/shell/macro_menu.h"
-#include "gui/shell/action_list.h"
+#include "gui/common/action_list.h"
 #include "gui/shell/for_connection_form.h"
 #include "gui/shell/main_form.h"
-#include "gui/shell/menu_mnemonics.h"
+#include "gui/common/menu_mnemonics.h"
 
 namespace tsk::gui {
 

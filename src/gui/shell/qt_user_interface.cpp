@@ -11,7 +11,7 @@
 #include "core/secret.h"
 #include "gui/protocol/change_password_dlg.h"
 #include "gui/protocol/password_dlg.h"
-#include "gui/shell/message_box.h"
+#include "gui/common/message_box.h"
 #include "gui/shell/wait_form.h"
 
 namespace tsk::gui {
@@ -57,6 +57,10 @@ QWidget* TQtUserInterface::DialogParent() const {
     // Above the wait window, which stays on top of the main window.
     if (waitForm_) return waitForm_.data();
     return mainWindow_.data();
+}
+
+void TQtUserInterface::SetWaitWindowHidden(bool hidden) {
+    if (waitForm_) waitForm_->setVisible(!hidden);
 }
 
 void TQtUserInterface::Notice(const std::string& text) {

@@ -32,6 +32,7 @@ class TQtUserInterface : public TUserInterface {
     std::string WaitText() const override;
     // The current wait window; null when none is open.
     TWaitForm* WaitForm() const;
+    void SetWaitWindowHidden(bool hidden) override;
 
     void ShowWarning(const std::string& text) override;
     // On the main window's status bar for a while.

@@ -20,7 +20,7 @@
 #include "core/error.h"
 #include "core/protocol/device.h"
 #include "core/text/text_file.h"
-#include "gui/shell/message_box.h"
+#include "gui/common/message_box.h"
 
 namespace tsk::gui {
 TTrafficLog::TTrafficLog(TDevice& device, QWidget* parent, size_t capacity)

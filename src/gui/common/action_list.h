@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/shell/action_list.h"
-#include "gui/shell/action_table.h"
+#include "gui/common/action_table.h"
 
 class QAction;
 class QWidget;

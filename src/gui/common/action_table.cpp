@@ -1,4 +1,4 @@
-#include "gui/shell/action_table.h"
+#include "gui/common/action_table.h"
 
 namespace tsk::gui {
 namespace {

@@ -1,4 +1,4 @@
-#include "gui/shell/cursor_hint.h"
+#include "gui/common/cursor_hint.h"
 
 #include <QApplication>
 #include <QCursor>

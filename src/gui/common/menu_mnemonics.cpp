@@ -1,4 +1,4 @@
-#include "gui/shell/menu_mnemonics.h"
+#include "gui/common/menu_mnemonics.h"
 
 #include <QAction>
 #include <QMenu>

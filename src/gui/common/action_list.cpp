@@ -1,4 +1,4 @@
-#include "gui/shell/action_list.h"
+#include "gui/common/action_list.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -7,7 +7,7 @@
 
 #include "core/error.h"
 #include "core/protocol/show_warning.h"
-#include "gui/shell/menu_mnemonics.h"
+#include "gui/common/menu_mnemonics.h"
 
 namespace tsk::gui {
 
