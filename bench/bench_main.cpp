@@ -70,7 +70,7 @@ void BenchEngine() {
     connection.AdoptPort(std::move(port));
     connection.SetNetAddress(5);
     const uint8_t replyBody[] = {0x03, 0x14, 0x00, '0', '5', '1', '2'};
-    FrameAddress address;
+    TFrameAddress address;
     address.netAddress = 5;
     memory->replyLength =
         static_cast<int>(BuildFrame(memory->reply, FrameLayout::Plain, address, replyBody, sizeof replyBody));
@@ -114,8 +114,8 @@ void BenchPty(const std::string& bin) {
     constexpr int kRuns = 40;
     Sim sim = StartSim(bin, {});
     const SerialSettings settings = ParseSerialSettings(kLine, TRS232::Defaults());
-    const SerialTimeouts t = ComputeSerialTimeouts(settings, RxFifoFactor());
-    const SerialWholeReplyEnd w = ComputeWholeReplyEnd(settings, t);
+    const TSerialTimeouts t = ComputeSerialTimeouts(settings, RxFifoFactor());
+    const TSerialWholeReplyEnd w = ComputeWholeReplyEnd(settings, t);
     // Request 05 03 14 00 00 00 + CRC (8 bytes); reply 05 03 14 00 "0512" + CRC (10 bytes), 10 bits a byte.
     const double wire = (8.0 + 10.0) * 10.0 * 1000.0 / 9600.0;
     const double guard = w.guardUs / 1000.0;

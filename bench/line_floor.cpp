@@ -91,7 +91,7 @@ TSerialBenchLine::TSerialBenchLine(const std::string& bin, const std::vector<std
                                    const char* lineParams)
     : sim_(StartSim(bin, simArgs)) {
     const SerialSettings line = ParseSerialSettings(lineParams, TRS232::Defaults());
-    const SerialTimeouts timeouts = ComputeSerialTimeouts(line, RxFifoFactor());
+    const TSerialTimeouts timeouts = ComputeSerialTimeouts(line, RxFifoFactor());
     baud_ = static_cast<double>(line.baudRate);
     silenceMs_ = timeouts.intervalMs;
     guardMs_ = ComputeWholeReplyEnd(line, timeouts).guardUs / 1000.0;

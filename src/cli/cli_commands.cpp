@@ -28,7 +28,7 @@ struct SetupError {
     std::string message;
 };
 
-std::string ResolveProfile(const CliOptions& o) {
+std::string ResolveProfile(const TCliOptions& o) {
     if (!o.profile.empty()) return o.profile;
     if (!o.connection.empty()) {
         TLoadedProfiles list;
@@ -43,14 +43,14 @@ std::string ResolveProfile(const CliOptions& o) {
         }
         return profile;
     }
-    if (o.port.empty()) throw UsageError{"give --profile, --connection or --port"};
-    ProfileFields fields;
+    if (o.port.empty()) throw TUsageError{"give --profile, --connection or --port"};
+    TProfileFields fields;
     fields.address = static_cast<uint8_t>(o.netAddress);
     fields.repeats = static_cast<uint8_t>(o.repeats);
     fields.serialNumber = o.serialNumber;
     fields.extended = o.extended ? 1 : 0;
     // --port is a type name and its parameter part as in a profile line: split it with the profile parser.
-    ParsedProfile port;
+    TParsedProfile port;
     try {
         port = ParseProfile(o.port);
     } catch (const TError& e) {
@@ -64,7 +64,7 @@ std::vector<uint8_t> HexArguments(const std::vector<std::string>& arguments, siz
     for (size_t i = from; i < arguments.size(); ++i) {
         const auto parsed = ParseHexBytes(arguments[i]);
         if (!parsed || parsed->empty()) {
-            throw UsageError{"'" + arguments[i] + "' is not a two-digit hexadecimal byte"};
+            throw TUsageError{"'" + arguments[i] + "' is not a two-digit hexadecimal byte"};
         }
         bytes.insert(bytes.end(), parsed->begin(), parsed->end());
     }
@@ -75,13 +75,13 @@ void PrintHexLine(const uint8_t* bytes, size_t count) {
     std::printf("%s\n", FormatHex(bytes, count).c_str());
 }
 
-void RequireArguments(const CliOptions& o, size_t least, size_t most, const char* shape) {
+void RequireArguments(const TCliOptions& o, size_t least, size_t most, const char* shape) {
     if (o.arguments.size() < least || o.arguments.size() > most) {
-        throw UsageError{o.command + ": expected " + shape};
+        throw TUsageError{o.command + ": expected " + shape};
     }
 }
 
-int Exchange(TDevice& device, const CliOptions& o) {
+int Exchange(TDevice& device, const TCliOptions& o) {
     const auto bytes = HexArguments(o.arguments, 0);
     TExchangeOptions options;
     options.timeoutMs = o.timeoutMs;
@@ -92,7 +92,7 @@ int Exchange(TDevice& device, const CliOptions& o) {
     return kExitOk;
 }
 
-int Read(TDevice& device, const CliOptions& o) {
+int Read(TDevice& device, const TCliOptions& o) {
     RequireArguments(o, 1, 2, "PARAM [INDEX]");
     const auto parameter = static_cast<uint8_t>(ParseNumber("PARAM", o.arguments[0].c_str(), 0, 255));
     if (o.arguments.size() == 2) {
@@ -106,7 +106,7 @@ int Read(TDevice& device, const CliOptions& o) {
     return kExitOk;
 }
 
-int Write(TDevice& device, const CliOptions& o) {
+int Write(TDevice& device, const TCliOptions& o) {
     RequireArguments(o, 3, 255, "PARAM INDEX HEX...");
     const auto parameter = static_cast<uint8_t>(ParseNumber("PARAM", o.arguments[0].c_str(), 0, 255));
     const auto index = static_cast<uint8_t>(ParseNumber("INDEX", o.arguments[1].c_str(), 0, 255));
@@ -117,26 +117,26 @@ int Write(TDevice& device, const CliOptions& o) {
     return kExitOk;
 }
 
-void PrintDateTime(const DateTimeParts& t) {
+void PrintDateTime(const TDateTimeParts& t) {
     std::printf("%04d-%02d-%02d %02d:%02d:%02d\n", t.year, t.month, t.day, t.hour, t.minute, t.second);
 }
 
-int Passwd(TDevice& device, const CliOptions& o, TTerminalUi& ui) {
+int Passwd(TDevice& device, const TCliOptions& o, TTerminalUi& ui) {
     RequireArguments(o, 2, 2, "LEVEL NEW");
     const int level = ParseNumber("LEVEL", o.arguments[0].c_str(), 0, 1);
-    if (o.arguments[1].empty()) throw UsageError{"passwd: the new password is empty"};
-    ui.SetPasswordChange(PasswordChange{o.arguments[1], level});
+    if (o.arguments[1].empty()) throw TUsageError{"passwd: the new password is empty"};
+    ui.SetPasswordChange(TPasswordChange{o.arguments[1], level});
     device.ChangePassword("");
     return kExitOk;
 }
 
-int RunOnDevice(TDevice& device, const CliOptions& o, TTerminalUi& ui) {
+int RunOnDevice(TDevice& device, const TCliOptions& o, TTerminalUi& ui) {
     const std::string& c = o.command;
     if (c == "exchange") return Exchange(device, o);
     if (c == "read") return Read(device, o);
     if (c == "write") return Write(device, o);
     if (c == "passwd") return Passwd(device, o, ui);
-    if (!o.arguments.empty()) throw UsageError{c + " takes no arguments"};
+    if (!o.arguments.empty()) throw TUsageError{c + " takes no arguments"};
     if (c == "identify") {
         const int kind = device.Identify();
         std::printf("%04X %d\n", device.DeviceType(), kind);
@@ -169,7 +169,7 @@ int ListPorts() {
     return kExitOk;
 }
 
-std::optional<std::string> CheckedProfile(const CliOptions& o) {
+std::optional<std::string> CheckedProfile(const TCliOptions& o) {
     try {
         std::string profile = ResolveProfile(o);
         ParseProfile(profile);  // a bad profile or parameter text is a setup error, not a line failure
@@ -182,12 +182,12 @@ std::optional<std::string> CheckedProfile(const CliOptions& o) {
     return std::nullopt;
 }
 
-int RunDeviceCommand(const CliOptions& o, TTerminalUi& ui) {
-    if (!IsDeviceCommand(o.command)) throw UsageError{"unknown command '" + o.command + "'"};
+int RunDeviceCommand(const TCliOptions& o, TTerminalUi& ui) {
+    if (!IsDeviceCommand(o.command)) throw TUsageError{"unknown command '" + o.command + "'"};
     if (o.command == "exchange") {
         const size_t bytes = HexArguments(o.arguments, 0).size();
-        if (bytes < 2) throw UsageError{"exchange: give at least the command byte and the parameter byte"};
-        if (bytes > kMaxCommandAnyLayout) throw UsageError{"exchange: the request is too long for one frame"};
+        if (bytes < 2) throw TUsageError{"exchange: give at least the command byte and the parameter byte"};
+        if (bytes > kMaxCommandAnyLayout) throw TUsageError{"exchange: the request is too long for one frame"};
     }
     const std::optional<std::string> checked = CheckedProfile(o);
     if (!checked) return kExitUsage;

@@ -1,6 +1,6 @@
 #pragma once
 // The commands of tsk550-cli. Each returns its exit code; errors propagate as exceptions:
-// UsageError (1), TDeviceException (3), TError (2; 1 before the line was opened).
+// TUsageError (1), TDeviceException (3), TError (2; 1 before the line was opened).
 #include <optional>
 #include <string>
 
@@ -16,8 +16,8 @@ inline constexpr int kExitRefused = 3;
 
 int ListPorts();
 // The profile the options name, parsed once; nullopt after its error was printed (exit code 1).
-std::optional<std::string> CheckedProfile(const CliOptions& options);
+std::optional<std::string> CheckedProfile(const TCliOptions& options);
 // exchange, identify, version, read, write, time, synctime, passwd
-int RunDeviceCommand(const CliOptions& options, TTerminalUi& ui);
+int RunDeviceCommand(const TCliOptions& options, TTerminalUi& ui);
 
 }  // namespace tsk::cli

@@ -40,20 +40,20 @@ namespace {
 // options', and text after ")" would be ignored.
 void CheckPortText(const std::string& port) {
     if (port.find_first_of("=\r\n") != std::string::npos) {
-        throw UsageError{"--port: '=' and line breaks have no place in TYPE(PARAMS)"};
+        throw TUsageError{"--port: '=' and line breaks have no place in TYPE(PARAMS)"};
     }
     if (port.find('[') != std::string::npos) {
-        throw UsageError{"--port: the addressing goes in --addr, --sn, --ext and --repeats"};
+        throw TUsageError{"--port: the addressing goes in --addr, --sn, --ext and --repeats"};
     }
     const size_t close = port.find(')');
     if (close != std::string::npos && close + 1 != port.size()) {
-        throw UsageError{"--port: nothing may follow the closing parenthesis of TYPE(PARAMS)"};
+        throw TUsageError{"--port: nothing may follow the closing parenthesis of TYPE(PARAMS)"};
     }
 }
 
 }  // namespace
 
-void WipePasswords(CliOptions& options) {
+void WipePasswords(TCliOptions& options) {
     if (options.password) Wipe(*options.password);
     if (options.command == "passwd" && options.arguments.size() == 2) Wipe(options.arguments[1]);
 }
@@ -62,17 +62,17 @@ void WipePasswords(CliOptions& options) {
 int ParseNumber(const std::string& option, const char* text, int lo, int hi) {
     const auto value = ParseInteger(text, lo, hi, TBlanks::None);
     if (!value) {
-        throw UsageError{option + ": expected a number from " + std::to_string(lo) + " to " +
+        throw TUsageError{option + ": expected a number from " + std::to_string(lo) + " to " +
                          std::to_string(hi) + ", got '" + text + "'"};
     }
     return static_cast<int>(*value);
 }
 
-CliOptions ParseCliOptions(int argc, char** argv) {
-    CliOptions o;
+TCliOptions ParseCliOptions(int argc, char** argv) {
+    TCliOptions o;
     int i = 1;
     auto value = [&](const std::string& option) -> const char* {
-        if (i + 1 >= argc) throw UsageError{option + " needs a value"};
+        if (i + 1 >= argc) throw TUsageError{option + " needs a value"};
         return argv[++i];
     };
     for (; i < argc; ++i) {
@@ -91,7 +91,7 @@ CliOptions ParseCliOptions(int argc, char** argv) {
         } else if (a == "--sn") {
             o.serialNumber = value(a);
             if (o.serialNumber.empty() || o.serialNumber.size() > 8)
-                throw UsageError{"--sn: 1 to 8 characters"};
+                throw TUsageError{"--sn: 1 to 8 characters"};
         } else if (a == "--ext") {
             o.extended = true;
         } else if (a == "--repeats") {
@@ -101,7 +101,7 @@ CliOptions ParseCliOptions(int argc, char** argv) {
         } else if (a == "--controller") {
             o.controllerMode = true;
         } else if (a == "--password" || a == "--password-file") {
-            if (o.password) throw UsageError{"give one of --password and --password-file"};
+            if (o.password) throw TUsageError{"give one of --password and --password-file"};
             HoldSecret();
             if (a == "--password") {
                 o.password = value(a);
@@ -114,19 +114,19 @@ CliOptions ParseCliOptions(int argc, char** argv) {
         } else if (a == "--trace") {
             o.trace = true;
         } else if (a == "--help" || a == "-h") {
-            throw UsageError{"", true};
+            throw TUsageError{"", true};
         } else if (a.starts_with("--")) {
-            throw UsageError{"unknown option " + a};
+            throw TUsageError{"unknown option " + a};
         } else {
             break;
         }
     }
-    if (i >= argc) throw UsageError{"no command given"};
+    if (i >= argc) throw TUsageError{"no command given"};
     const int sources = !o.profile.empty() + !o.connection.empty() + !o.port.empty();
-    if (sources > 1) throw UsageError{"give one of --profile, --connection and --port"};
+    if (sources > 1) throw TUsageError{"give one of --profile, --connection and --port"};
     o.addressingGiven = o.netAddress != 0 || !o.serialNumber.empty() || o.extended || o.repeats != 0;
     if (o.addressingGiven && o.port.empty()) {
-        throw UsageError{
+        throw TUsageError{
             "--addr, --sn, --ext and --repeats go with --port; a profile carries its own addressing"};
     }
     o.command = argv[i++];

@@ -6,7 +6,7 @@
 
 namespace tsk::cli {
 
-struct CliOptions {
+struct TCliOptions {
     std::string configFile;
     std::string profile;     // --profile: a whole profile line
     std::string connection;  // --connection: a profile name in connection.cfg
@@ -25,21 +25,21 @@ struct CliOptions {
     std::vector<std::string> arguments;
 };
 
-// Raises UsageError on a malformed command line, TError on a password file that cannot be read. The
+// Raises TUsageError on a malformed command line, TError on a password file that cannot be read. The
 // copies of passwords in argv are overwritten; once a password is held the process is not dumpable.
-CliOptions ParseCliOptions(int argc, char** argv);
+TCliOptions ParseCliOptions(int argc, char** argv);
 
 // Overwrites the passwords the options hold.
-void WipePasswords(CliOptions& options);
+void WipePasswords(TCliOptions& options);
 
-struct UsageError {
+struct TUsageError {
     std::string message;
     bool help = false;  // --help: the usage goes to stdout and the exit code is 0
 };
 
 extern const char* const kUsage;
 
-// Decimal or 0x-prefixed hexadecimal within [lo, hi]; raises UsageError naming what (an option or argument).
+// Decimal or 0x-prefixed hexadecimal within [lo, hi]; raises TUsageError naming what (an option or argument).
 int ParseNumber(const std::string& what, const char* text, int lo, int hi);
 
 }  // namespace tsk::cli

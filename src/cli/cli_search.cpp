@@ -19,7 +19,7 @@ struct SearchOptions {
     int timeoutMs = kSearchTimeoutDefaultMs;
 };
 
-SearchOptions ParseSearchOptions(const CliOptions& o) {
+SearchOptions ParseSearchOptions(const TCliOptions& o) {
     SearchOptions s;
     // The common --timeout before the command sets the probe time-out too.
     if (o.timeoutMs > 0) s.timeoutMs = o.timeoutMs;
@@ -27,7 +27,7 @@ SearchOptions ParseSearchOptions(const CliOptions& o) {
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (i + 1 >= args.size())
-            throw UsageError{"search: " + a +
+            throw TUsageError{"search: " + a +
                              (a.starts_with("--") ? " needs a value" : ": unexpected argument")};
         const std::string& v = args[++i];
         if (a == "--low") {
@@ -39,7 +39,7 @@ SearchOptions ParseSearchOptions(const CliOptions& o) {
         } else if (a == "--timeout") {
             s.timeoutMs = ParseNumber("--timeout", v.c_str(), 1, kSearchTimeoutMaxMs);
         } else {
-            throw UsageError{"search: unknown argument " + a};
+            throw TUsageError{"search: unknown argument " + a};
         }
     }
     return s;
@@ -47,12 +47,12 @@ SearchOptions ParseSearchOptions(const CliOptions& o) {
 
 }  // namespace
 
-int RunSearch(const CliOptions& o) {
+int RunSearch(const TCliOptions& o) {
     const SearchOptions s = ParseSearchOptions(o);
     if (o.timeoutMs > kSearchTimeoutMaxMs) {
-        throw UsageError{"search: the time-out is 1 to " + std::to_string(kSearchTimeoutMaxMs) + " ms"};
+        throw TUsageError{"search: the time-out is 1 to " + std::to_string(kSearchTimeoutMaxMs) + " ms"};
     }
-    SearchBounds bounds;
+    TSearchBounds bounds;
     try {
         bounds = MakeSearchBounds(s.low, s.high);
     } catch (const TError& e) {

@@ -6,6 +6,6 @@ namespace tsk::cli {
 
 // search [--low TEXT] [--high TEXT] [--count N] [--timeout MS]: prints each serial number as it is found,
 // then "probes: N". Returns the exit code.
-int RunSearch(const CliOptions& options);
+int RunSearch(const TCliOptions& options);
 
 }  // namespace tsk::cli

@@ -18,7 +18,7 @@ namespace {
 // a missing default file only means the defaults.
 void CheckNamedSettingsFile(const std::string& path) { ReadTextFileLines(path); }
 
-int Run(CliOptions& o, TTerminalUi& ui) {
+int Run(TCliOptions& o, TTerminalUi& ui) {
     if (!o.configFile.empty()) {
         CheckNamedSettingsFile(o.configFile);
         SetSettingsFilePath(o.configFile);
@@ -33,12 +33,12 @@ int Run(CliOptions& o, TTerminalUi& ui) {
 int main(int argc, char** argv) {
     TTerminalUi ui;
     SetUserInterface(&ui);
-    CliOptions o;
+    TCliOptions o;
     int code = kExitOk;
     try {
         o = ParseCliOptions(argc, argv);
         code = Run(o, ui);
-    } catch (const UsageError& e) {
+    } catch (const TUsageError& e) {
         if (e.help) {
             std::fputs(kUsage, stdout);
         } else {

@@ -86,8 +86,8 @@ void TTerminalUi::WipePasswords() {
     if (passwordChange_) Wipe(passwordChange_->password);
 }
 
-std::optional<PasswordChange> TTerminalUi::PromptPasswordChange(const std::string& /*title*/) {
-    std::optional<PasswordChange> answer = std::move(passwordChange_);
+std::optional<TPasswordChange> TTerminalUi::PromptPasswordChange(const std::string& /*title*/) {
+    std::optional<TPasswordChange> answer = std::move(passwordChange_);
     passwordChange_.reset();
     return answer;
 }

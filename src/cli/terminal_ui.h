@@ -16,18 +16,18 @@ class TTerminalUi : public TUserInterface {
     void ShowMessage(const std::string& title, const std::string& text) override;
     void Notice(const std::string& text) override;
     std::optional<std::string> PromptPassword(const std::string& prompt, const std::string& title) override;
-    std::optional<PasswordChange> PromptPasswordChange(const std::string& title) override;
+    std::optional<TPasswordChange> PromptPasswordChange(const std::string& title) override;
 
     // The first password prompt is answered with this text (--password).
     void SetPresetPassword(const std::string& password) { presetPassword_ = password; }
     // The answer of the password-change dialog (the passwd command).
-    void SetPasswordChange(const PasswordChange& change) { passwordChange_ = change; }
+    void SetPasswordChange(const TPasswordChange& change) { passwordChange_ = change; }
     // Overwrites the answers not yet given.
     void WipePasswords();
 
    private:
     std::optional<std::string> presetPassword_;
-    std::optional<PasswordChange> passwordChange_;
+    std::optional<TPasswordChange> passwordChange_;
 };
 
 }  // namespace tsk::cli

@@ -8,7 +8,7 @@
 
 namespace tsk {
 
-struct PasswordChange {
+struct TPasswordChange {
     std::string password;
     int level = 0;  // 0 main, 1 additional
 };
@@ -47,7 +47,7 @@ class TUserInterface {
                                                       const std::string& /*title*/) {
         return std::nullopt;
     }
-    virtual std::optional<PasswordChange> PromptPasswordChange(const std::string& /*title*/) {
+    virtual std::optional<TPasswordChange> PromptPasswordChange(const std::string& /*title*/) {
         return std::nullopt;
     }
 

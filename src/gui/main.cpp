@@ -56,7 +56,7 @@ struct TOptions {
     QStringList rest;  // phase switches and the macro file
 };
 
-int UsageError(const QString& text) {
+int TUsageError(const QString& text) {
     std::fprintf(stderr, "tsk550: %s\n%s", qPrintable(text), kUsage);
     return kExitUsage;
 }
@@ -83,15 +83,15 @@ std::optional<int> ParseOptions(QStringList arguments, TOptions& options) {
             value = arguments.takeFirst();
         }
         if (name != QLatin1String("--config") && name != QLatin1String("--print-to")) {
-            return UsageError(QStringLiteral("unknown option ") + option);
+            return TUsageError(QStringLiteral("unknown option ") + option);
         }
-        if (value.isEmpty()) return UsageError(name + QStringLiteral(" needs a file name"));
+        if (value.isEmpty()) return TUsageError(name + QStringLiteral(" needs a file name"));
         if (name == QLatin1String("--config")) options.config = value.toStdString();
         if (name == QLatin1String("--print-to")) options.printTo = value;
     }
     options.rest = arguments;
     if (!options.batch && (!options.printTo.isEmpty() || options.password))
-        return UsageError(QStringLiteral("--print-to and --password belong to --batch"));
+        return TUsageError(QStringLiteral("--print-to and --password belong to --batch"));
     return std::nullopt;
 }
 
@@ -206,7 +206,7 @@ int main(int argc, char** argv) {
     // Help and a wrong command line are answered before the windowing system is asked for: without a
     // display it would end the program before a word is printed.
     {
-        if (!passwordError.empty()) return UsageError(QString::fromStdString(passwordError));
+        if (!passwordError.empty()) return TUsageError(QString::fromStdString(passwordError));
         QStringList raw;
         for (int i = 1; i < argc; ++i) raw << QString::fromLocal8Bit(argv[i]);
         TOptions early;
@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     QStringList arguments = QApplication::arguments();
     arguments.removeFirst();
 
-    if (!passwordError.empty()) return UsageError(QString::fromStdString(passwordError));
+    if (!passwordError.empty()) return TUsageError(QString::fromStdString(passwordError));
     if (const std::optional<int> code = ParseOptions(arguments, options)) return *code;
     if (options.batch && !options.password) {
         options.password = tsk::TakeEnvironmentPassword();
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
     const tsk::gui::TPhaseSwitches switches = tsk::gui::ScanPhaseSwitches(options.rest);
     if (options.batch) {
         const QString macro = switches.firstNonSwitch;
-        if (macro.isEmpty()) return UsageError(QStringLiteral("--batch needs a macro file"));
+        if (macro.isEmpty()) return TUsageError(QStringLiteral("--batch needs a macro file"));
         if (!QFileInfo(macro).isFile()) {
             std::fprintf(stderr, "tsk550: macro file %s does not exist\n", qPrintable(macro));
             return kExitUsage;

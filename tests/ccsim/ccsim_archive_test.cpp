@@ -35,7 +35,7 @@ bool Cleared(const tsk::ArchiveRecord& record) { return record == tsk::ArchiveRe
 
 TEST(CcsimArchive, ANewDeviceHasBothArchivesFullWithEveryColumnAndDetailText) {
     const DeviceState state = FactoryState();
-    for (const tsk::ArchiveKind* kind : {&tsk::ErrorArchive(), &tsk::ExternalActionArchive()}) {
+    for (const tsk::TArchiveKind* kind : {&tsk::ErrorArchive(), &tsk::ExternalActionArchive()}) {
         SCOPED_TRACE(kind->title);
         const auto entries = Entries(state.parameters, kind->parameter);
         ASSERT_EQ(entries.size(), 33u);

@@ -26,7 +26,7 @@ std::string Ask(DeviceModel& device, const std::vector<uint8_t>& frame) {
 
 std::vector<uint8_t> Frame(FrameLayout layout, std::string_view command, uint8_t address = 5,
                            const char* serial = "12345678", uint8_t sequence = 1) {
-    tsk::FrameAddress a;
+    tsk::TFrameAddress a;
     a.netAddress = address;
     std::memcpy(a.serialNumber, serial, tsk::kSerialNumberLength);
     a.sequence = sequence;

@@ -22,7 +22,7 @@ namespace {
 uint8_t ControllerStatus(DeviceModel& device, std::string_view command) {
     auto frame = [](std::string_view hex) {
         const auto bytes = tsk::ParseHexBytes(hex).value();
-        tsk::FrameAddress a;
+        tsk::TFrameAddress a;
         a.netAddress = 5;
         std::vector<uint8_t> out(tsk::kFrameBufferSize);
         out.resize(tsk::BuildFrame(out.data(), tsk::FrameLayout::Plain, a, bytes.data(), bytes.size()));

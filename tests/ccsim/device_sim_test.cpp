@@ -28,7 +28,7 @@ void PrintTo(const Result& r, std::ostream* os) {
 
 Result Send(DeviceModel& device, std::string_view command) {
     const auto bytes = tsk::ParseHexBytes(command).value();
-    tsk::FrameAddress address;
+    tsk::TFrameAddress address;
     address.netAddress = 5;
     std::vector<uint8_t> frame(tsk::kFrameBufferSize);
     frame.resize(tsk::BuildFrame(frame.data(), tsk::FrameLayout::Plain, address, bytes.data(), bytes.size()));

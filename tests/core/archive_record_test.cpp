@@ -41,7 +41,7 @@ struct RowCase {
 };
 
 // The table row an entry becomes: its time, then "+" or "." per column.
-std::pair<std::string, std::string> RowOf(const Bytes& bytes, const ArchiveKind& kind, int row) {
+std::pair<std::string, std::string> RowOf(const Bytes& bytes, const TArchiveKind& kind, int row) {
     ArchiveRecords records = InitialArchiveRecords();
     records[static_cast<size_t>(row - 1)] = ArchiveRecord::FromBytes(bytes);
     const TGridModel table = ArchiveTable(records, kind);
@@ -54,7 +54,7 @@ std::pair<std::string, std::string> RowOf(const Bytes& bytes, const ArchiveKind&
     return {table.Cell(row, 0), marks};
 }
 
-void CheckRows(const ArchiveKind& kind, const std::vector<RowCase>& cases) {
+void CheckRows(const TArchiveKind& kind, const std::vector<RowCase>& cases) {
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.what);
         // The newest row, the oldest row and one between decode alike.
@@ -68,7 +68,7 @@ void CheckRows(const ArchiveKind& kind, const std::vector<RowCase>& cases) {
 }
 
 TEST(ArchiveColumns, EveryEventBitOfTheErrorArchiveMarksItsColumnOnly) {
-    const ArchiveKind& kind = ErrorArchive();
+    const TArchiveKind& kind = ErrorArchive();
     ASSERT_EQ(kind.columns.size(), 8u);
     EXPECT_EQ(kind.parameter, 0x0F);
     CheckRows(kind,
@@ -87,7 +87,7 @@ TEST(ArchiveColumns, EveryEventBitOfTheErrorArchiveMarksItsColumnOnly) {
 }
 
 TEST(ArchiveColumns, EveryEventBitOfTheExternalActionArchiveMarksItsColumnOnly) {
-    const ArchiveKind& kind = ExternalActionArchive();
+    const TArchiveKind& kind = ExternalActionArchive();
     ASSERT_EQ(kind.columns.size(), 6u);
     EXPECT_EQ(kind.parameter, 0x10);
     CheckRows(kind, {
@@ -145,16 +145,16 @@ TEST(ArchiveRecord, EntriesAreAskedForByTheirNegativeIndex) {
 
 struct DetailCase {
     const char* what;
-    const ArchiveKind* kind;
+    const TArchiveKind* kind;
     size_t column;  // 0-based event column
     uint16_t flags;
     uint8_t detail;
     std::optional<std::string> text;  // after the time line
 };
 
-TEST(ArchiveDetail, RightClickTextsFollowTheSetDetailBitsFromTheLowest) {
-    const ArchiveKind* errors = &ErrorArchive();
-    const ArchiveKind* actions = &ExternalActionArchive();
+TEST(TArchiveDetail, RightClickTextsFollowTheSetDetailBitsFromTheLowest) {
+    const TArchiveKind* errors = &ErrorArchive();
+    const TArchiveKind* actions = &ExternalActionArchive();
     const std::vector<DetailCase> cases = {
         {"two archives cleared", actions, 4, 0x4000, 0x30,
          "\nОбнулен архив ошибок\nОбнулен архив корректировок"},

@@ -73,7 +73,7 @@ TEST(ArchiveTable, TitlesAndMarksOfEachRecord) {
 
 TEST(ArchiveTable, AnArchiveComesBackFromItsTableFile) {
     const TTempFolder folder;
-    for (const ArchiveKind* kind : {&ErrorArchive(), &ExternalActionArchive()}) {
+    for (const TArchiveKind* kind : {&ErrorArchive(), &ExternalActionArchive()}) {
         SCOPED_TRACE(kind->title);
         const ArchiveRecords records = VariedRecords();
         const TGridModel table = ArchiveTable(records, *kind);

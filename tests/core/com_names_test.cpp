@@ -52,14 +52,14 @@ class ComNamesTest : public ::testing::Test {
 
     std::vector<std::string> Listed() const {
         std::vector<std::string> lines;
-        for (const ComPortEntry& e : EnumerateComPorts(roots_)) {
+        for (const TComPortEntry& e : EnumerateComPorts(roots_)) {
             lines.push_back(std::to_string(e.number) + " " + e.path + (e.byId.empty() ? "" : " " + e.byId));
         }
         return lines;
     }
 
     test::TTempFolder dir_;
-    ComNamingRoots roots_;
+    TComNamingRoots roots_;
 };
 
 TEST_F(ComNamesTest, RuleNumbersRealDevicesInFixedOrder) {

@@ -104,8 +104,8 @@ TEST(DeviceDateTime, EncodeSplitsALocalTime) {
 
     // The device counts years 2000..2255: anything else would wrap around into a wrong year.
     EXPECT_THROW(EncodeDeviceDateTime(kJan2000 - kSecond), TError);
-    EXPECT_THROW(EncodeDeviceDateTime(DateTimeParts{2256, 1, 1, 0, 0, 0, 0}), TError);
-    EXPECT_EQ(EncodeDeviceDateTime(DateTimeParts{2255, 12, 31, 23, 59, 59, 999}).year, 255);
+    EXPECT_THROW(EncodeDeviceDateTime(TDateTimeParts{2256, 1, 1, 0, 0, 0, 0}), TError);
+    EXPECT_EQ(EncodeDeviceDateTime(TDateTimeParts{2255, 12, 31, 23, 59, 59, 999}).year, 255);
 
     // Every second of a day survives the way there and back.
     for (int s = 0; s < 86400; s += 7) {
@@ -115,9 +115,9 @@ TEST(DeviceDateTime, EncodeSplitsALocalTime) {
 }
 
 TEST(DeviceDateTime, SplitAndComposeAgree) {
-    const DateTimeParts parts = SplitDateTime(kMar7th2009 + 0.5 + 250 * kSecond / 1000);
-    EXPECT_EQ(parts, (DateTimeParts{2009, 3, 7, 12, 0, 0, 250}));
-    EXPECT_EQ(SplitDateTime(0), (DateTimeParts{1899, 12, 30, 0, 0, 0, 0}));
+    const TDateTimeParts parts = SplitDateTime(kMar7th2009 + 0.5 + 250 * kSecond / 1000);
+    EXPECT_EQ(parts, (TDateTimeParts{2009, 3, 7, 12, 0, 0, 250}));
+    EXPECT_EQ(SplitDateTime(0), (TDateTimeParts{1899, 12, 30, 0, 0, 0, 0}));
     for (TDateTime t : {0.0, 1.5, 36526.0, 39879.25, 73109.999, 2958465.0}) {
         EXPECT_NEAR(ComposeDateTime(SplitDateTime(t)), t, 0.001 * kSecond) << t;
     }

@@ -77,7 +77,7 @@ constexpr FrameLayout kLayouts[] = {FrameLayout::Plain, FrameLayout::Serial, Fra
                                     FrameLayout::ExtSerial};
 
 Bytes Frame(FrameLayout layout, const Bytes& command, uint8_t sequence) {
-    FrameAddress address;
+    TFrameAddress address;
     address.netAddress = 5;
     std::memcpy(address.serialNumber, "12345678", kSerialNumberLength);
     address.sequence = sequence;

@@ -15,7 +15,7 @@ using namespace tsk;
 namespace {
 
 std::vector<uint8_t> Frame(FrameLayout layout, const std::string& command, const char* serial = "12345678") {
-    FrameAddress address;
+    TFrameAddress address;
     address.netAddress = 5;
     std::memcpy(address.serialNumber, serial, kSerialNumberLength);
     address.sequence = 1;

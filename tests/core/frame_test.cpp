@@ -13,7 +13,7 @@ using namespace tsk;
 namespace {
 
 std::string Frame(FrameLayout layout, const std::string& command, uint8_t sequence = 1) {
-    FrameAddress address;
+    TFrameAddress address;
     address.netAddress = 5;
     std::memcpy(address.serialNumber, "12345678", 8);
     address.sequence = sequence;
@@ -82,7 +82,7 @@ TEST(Frame, ParseRecognisesEveryLayoutAndRejectsDamage) {
 TEST(Frame, TooLongForTheBufferIsRefused) {
     uint8_t command[kFrameBufferSize] = {0x10};
     uint8_t out[kFrameBufferSize];
-    FrameAddress address;
+    TFrameAddress address;
     EXPECT_EQ(BuildFrame(out, FrameLayout::Plain, address, command, kFrameBufferSize - 3), kFrameBufferSize);
     EXPECT_EQ(BuildFrame(out, FrameLayout::Plain, address, command, kFrameBufferSize - 2), 0u);
     EXPECT_EQ(BuildFrame(out, FrameLayout::ExtSerial, address, command, kFrameBufferSize - 14), 0u);

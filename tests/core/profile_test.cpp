@@ -73,7 +73,7 @@ TEST(Profile, ShapesParse) {
             EXPECT_EQ(ErrorOf(c.text), "Ошибка создания соединения 'b=RS232(1)'");
             continue;
         }
-        const ParsedProfile p = ParseProfile(c.text);
+        const TParsedProfile p = ParseProfile(c.text);
         EXPECT_EQ(p.port->Kind(), c.kind);
         EXPECT_EQ(p.fields.name, c.name);
         EXPECT_EQ(p.fields.address, c.address);
@@ -119,7 +119,7 @@ TEST(Profile, AddressingOutOfRangeIsRefusedNotWrapped) {
 }
 
 TEST(Profile, CanonicalWritingParsesBack) {
-    ProfileFields f;
+    TProfileFields f;
     EXPECT_EQ(ComposeProfile(f, "Opto", "1"), "Opto(1)");
     f.name = "n";
     f.address = 5;

@@ -117,7 +117,7 @@ TEST(SerialTimeoutsTest, FollowsTheBaudRate) {
         SerialSettings settings;
         int factor;
         uint32_t byteInterval;
-        SerialTimeouts expected;
+        TSerialTimeouts expected;
     };
     const Case cases[] = {
         {kRs232, 4, 8, {32, 1, 2066}},
@@ -151,7 +151,7 @@ TEST(SerialTimeoutsTest, FollowsTheBaudRate) {
 }
 
 TEST(SerialTimeoutsTest, UnvalidatedRecordDoesNotDivideByZero) {
-    const SerialTimeouts t = ComputeSerialTimeouts(SerialSettings{}, 4);
+    const TSerialTimeouts t = ComputeSerialTimeouts(SerialSettings{}, 4);
     EXPECT_EQ(t.intervalMs, 2000u);
     EXPECT_GE(t.totalConstantMs, 2000u);
 }

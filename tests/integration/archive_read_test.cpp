@@ -138,7 +138,7 @@ TEST_F(ArchiveRead, FullPartlyFilledAndEmptyArchivesOfTheSimulator) {
     for (const Case& c : {Case{"full", 33}, Case{"part", 12}, Case{"empty", 0}}) {
         SCOPED_TRACE(c.fill);
         Start("", {"--archive", c.fill});
-        for (const ArchiveKind* kind : {&ErrorArchive(), &ExternalActionArchive()}) {
+        for (const TArchiveKind* kind : {&ErrorArchive(), &ExternalActionArchive()}) {
             SCOPED_TRACE(kind->title);
             TArchive archive(*kind);
             ASSERT_TRUE(archive.Read(device_));

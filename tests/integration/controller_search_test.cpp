@@ -155,15 +155,15 @@ TEST(ControllerSearch, ProbesAlwaysUseTheSerialLayout) {
 }
 
 TEST(ControllerSearch, CandidatesRunThroughDigitsThenLetters) {
-    const SearchBounds bounds = MakeSearchBounds("0000000", "9999999B");
+    const TSearchBounds bounds = MakeSearchBounds("0000000", "9999999B");
     std::string pattern = "????????";
     std::string seen;
     while (TControllerSearch::NextCandidate(pattern, 7, bounds)) seen += pattern[7];
     EXPECT_EQ(seen, "0123456789AB");
 }
 
-TEST(SearchBounds, PaddedAndChecked) {
-    const SearchBounds b = MakeSearchBounds("5", "7");
+TEST(TSearchBounds, PaddedAndChecked) {
+    const TSearchBounds b = MakeSearchBounds("5", "7");
     EXPECT_EQ(b.low, "50000000");
     EXPECT_EQ(b.high, "79999999");
     EXPECT_EQ(MakeSearchBounds("", "").high, "99999999");
@@ -174,7 +174,7 @@ TEST(SearchBounds, PaddedAndChecked) {
     }
 }
 
-TEST(SearchBounds, SerialMasks) {
+TEST(TSearchBounds, SerialMasks) {
     EXPECT_FALSE(SerialMaskError("1234"));
     EXPECT_FALSE(SerialMaskError("12??5678"));
     for (const char* bad : {"", "12ab", "123456789", "12,4", "1234]", "Ф"}) {

@@ -38,7 +38,7 @@ class TScriptedUi : public tsk::TUserInterface {
     };
 
     std::deque<std::optional<std::string>> passwords;  // nullopt: the user cancels
-    std::optional<tsk::PasswordChange> change;         // the password-change dialog's answer
+    std::optional<tsk::TPasswordChange> change;         // the password-change dialog's answer
     std::vector<Prompt> prompts;
     std::vector<std::string> changeTitles;
     std::vector<std::string> waitTexts;
@@ -54,7 +54,7 @@ class TScriptedUi : public tsk::TUserInterface {
         passwords.pop_front();
         return answer;
     }
-    std::optional<tsk::PasswordChange> PromptPasswordChange(const std::string& title) override {
+    std::optional<tsk::TPasswordChange> PromptPasswordChange(const std::string& title) override {
         changeTitles.push_back(title);
         return change;
     }

@@ -137,7 +137,7 @@ TEST_F(DevicePassword, ChangeWritesTheNewPasswordWhichThenOpensTheSession) {
 
 TEST_F(DevicePassword, ChangeAsksForPasswordAndLevelWhenNoneIsGiven) {
     Start();
-    ui_.change = PasswordChange{"пароль", 1};
+    ui_.change = TPasswordChange{"пароль", 1};
     device_.ChangePassword("");
     EXPECT_EQ(ui_.changeTitles, (std::vector<std::string>{"Изменение пароля счетчика"}));
     // Fitted to 8 characters and sent in CP1251 as the additional password.

@@ -146,6 +146,35 @@ TEST_F(SerialPortTest, OpensWithTheLineSettingsAndCarriesData) {
     }
 }
 
+// Another program's settings of the line (here a canonical, echoing 1200 baud 7E1 terminal) are back once the
+// port is closed.
+TEST_F(SerialPortTest, ClosingPutsBackTheLineSettingsItFound) {
+    termios before{};
+    ASSERT_EQ(tcgetattr(slave_, &before), 0);
+    before.c_cflag = (before.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS7 | PARODD;
+    before.c_lflag |= ICANON | ECHO;
+    cfsetispeed(&before, B1200);
+    cfsetospeed(&before, B1200);
+    ASSERT_EQ(tcsetattr(slave_, TCSANOW, &before), 0);
+    ASSERT_EQ(tcgetattr(slave_, &before), 0);
+
+    TRS232 port("7,19200");
+    ASSERT_EQ(port.Open(), 0);
+    termios opened{};
+    ASSERT_EQ(tcgetattr(slave_, &opened), 0);
+    EXPECT_EQ(LineBaud(slave_), 19200u);
+    EXPECT_EQ(opened.c_lflag & ICANON, 0u);
+    port.Close();
+
+    termios after{};
+    ASSERT_EQ(tcgetattr(slave_, &after), 0);
+    // Compared with what the driver took (a pseudo-terminal keeps some bits of its own).
+    EXPECT_EQ(cfgetospeed(&after), B1200);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), ICANON | ECHO);
+}
+
 TEST_F(SerialPortTest, ReadEndsWhenMaxBytesHaveArrived) {
     TRS232 port("7");
     port.Open();

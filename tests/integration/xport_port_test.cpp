@@ -59,7 +59,7 @@ size_t OpenFdCount() {
 class Endpoint {
    public:
     explicit Endpoint(int backlog = 4, uint16_t port = 0, bool listening = true) {
-        fd_ = UniqueFd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        fd_ = TUniqueFd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(port);
@@ -74,10 +74,10 @@ class Endpoint {
     uint16_t Port() const { return port_; }
     std::string Target() const { return "127.0.0.1:" + std::to_string(port_); }
     // The next client, waiting at most 5 s for it.
-    UniqueFd Accept() const {
+    TUniqueFd Accept() const {
         pollfd p{fd_.Get(), POLLIN, 0};
-        if (poll(&p, 1, 5000) != 1) return UniqueFd();
-        return UniqueFd(accept4(fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (poll(&p, 1, 5000) != 1) return TUniqueFd();
+        return TUniqueFd(accept4(fd_.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     }
     bool HasWaitingClient() const {
         pollfd p{fd_.Get(), POLLIN, 0};
@@ -85,7 +85,7 @@ class Endpoint {
     }
 
    private:
-    UniqueFd fd_;
+    TUniqueFd fd_;
     uint16_t port_ = 0;
 };
 
@@ -93,10 +93,10 @@ class Endpoint {
 // never comes up.
 struct FullListener {
     Endpoint listener{0};
-    UniqueFd filler;
+    TUniqueFd filler;
 
     FullListener() {
-        filler = UniqueFd(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        filler = TUniqueFd(socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(listener.Port());
@@ -276,7 +276,7 @@ class XPortTest : public ::testing::Test {
     Endpoint listener_;
     TScriptedUi ui_;
     std::unique_ptr<TXPort> port_;
-    UniqueFd peer_;
+    TUniqueFd peer_;
 };
 
 TEST_F(XPortTest, ConnectShowsTheTargetAndRestoresTheWaitText) {
@@ -302,7 +302,7 @@ TEST_F(XPortTest, PortTextThatIsNotANumberConnectsTo10001) {
     if (!converter.Ready()) GTEST_SKIP() << "127.0.0.1:10001 is taken on this machine";
     TXPort port("127.0.0.1,abc,,,,0,0");
     port.Open();
-    const UniqueFd accepted = converter.Accept();
+    const TUniqueFd accepted = converter.Accept();
     EXPECT_TRUE(accepted.Valid());
     port.Close();  // first, so that the lingering end of the connection is ours and 10001 stays free
 }

@@ -33,7 +33,7 @@ int64_t HostLocalSeconds() {
 
 DeviceModel::DeviceModel(DeviceState state) : state_(std::move(state)) {}
 
-bool DeviceModel::IsAddressedToUs(const tsk::ParsedFrame& frame) const {
+bool DeviceModel::IsAddressedToUs(const tsk::TParsedFrame& frame) const {
     if (!tsk::FactsOf(frame.layout).HasSerialNumber()) return frame.address.netAddress == state_.identity.netAddress;
     const SerialNumber& ours = state_.identity.serialNumber;
     for (size_t i = 0; i < ours.size(); ++i) {
@@ -189,7 +189,7 @@ void DeviceModel::Changed() {
     if (onChange_) onChange_(state_);
 }
 
-std::vector<uint8_t> DeviceModel::BuildReply(const tsk::ParsedFrame& request, const Answer& answer) const {
+std::vector<uint8_t> DeviceModel::BuildReply(const tsk::TParsedFrame& request, const Answer& answer) const {
     std::vector<uint8_t> body;
     body.reserve(3 + answer.data.size());
     body.push_back(request.command[0]);
@@ -197,7 +197,7 @@ std::vector<uint8_t> DeviceModel::BuildReply(const tsk::ParsedFrame& request, co
     body.push_back(answer.status);
     body.insert(body.end(), answer.data.begin(), answer.data.end());
 
-    tsk::FrameAddress address;
+    tsk::TFrameAddress address;
     address.netAddress = state_.identity.netAddress;
     std::copy(state_.identity.serialNumber.begin(), state_.identity.serialNumber.end(), address.serialNumber);
     address.sequence = request.address.sequence;

@@ -59,7 +59,7 @@ class DeviceModel {
     // with the end-session command or a wrong password.
     std::optional<uint8_t> SessionLevel() const { return sessionLevel_; }
 
-    bool IsAddressedToUs(const tsk::ParsedFrame& frame) const;
+    bool IsAddressedToUs(const tsk::TParsedFrame& frame) const;
 
     // The reply frame, or nullopt when the bytes are no frame or the frame is for another device.
     std::optional<std::vector<uint8_t>> HandleFrame(const uint8_t* frame, size_t n);
@@ -80,7 +80,7 @@ class DeviceModel {
     GsmModule::DeviceTime ClockBytes() const;
     bool MayWrite(uint8_t parameter, uint8_t index) const;
     void Changed();
-    std::vector<uint8_t> BuildReply(const tsk::ParsedFrame& request, const Answer& answer) const;
+    std::vector<uint8_t> BuildReply(const tsk::TParsedFrame& request, const Answer& answer) const;
 
     DeviceState state_;
     uint8_t preCommandStatus_ = kStatusOk;

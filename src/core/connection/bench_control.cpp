@@ -24,14 +24,14 @@ constexpr size_t kMaxAnswerLine = 64;
 
 // Connects to the title's socket; an invalid descriptor when there is none or nobody listens. A socket
 // path longer than sockaddr_un holds is reached through its folder's descriptor.
-UniqueFd ConnectTo(const std::string& title) {
-    UniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+TUniqueFd ConnectTo(const std::string& title) {
+    TUniqueFd fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!fd.Valid()) return {};
     std::string path = BenchSocketPath(title);
-    UniqueFd folder;
+    TUniqueFd folder;
     sockaddr_un address{};
     if (path.size() >= sizeof address.sun_path) {
-        folder = UniqueFd(open(BenchSocketFolder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+        folder = TUniqueFd(open(BenchSocketFolder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
         if (!folder.Valid()) return {};
         path = "/proc/self/fd/" + std::to_string(folder.Get()) + "/" + title + ".sock";
         if (path.size() >= sizeof address.sun_path) return {};
@@ -60,7 +60,7 @@ bool TLocalBenchControl::FindWindow(const std::string& title) {
 
 int TLocalBenchControl::SendSeatRequest(const std::string& title, int seat, unsigned timeoutMs) {
     if (title.find('/') != std::string::npos) return -1;
-    const UniqueFd fd = ConnectTo(title);
+    const TUniqueFd fd = ConnectTo(title);
     if (!fd.Valid()) return -1;
     const auto deadline = SteadyClock::now() + Ms(timeoutMs);
     const std::string request = "SELECT " + std::to_string(seat) + " " + std::to_string(timeoutMs) + "\n";

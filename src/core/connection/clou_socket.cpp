@@ -71,7 +71,7 @@ void TClouSocketPort::Close() { CloseSocket(); }
 void TClouSocketPort::Bind(int localPort) {
     CloseSocket();
     if (localPort < 1 || localPort > 65535) throw TError(kSocketBindText + std::to_string(localPort));
-    UniqueFd fd(socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_UDP));
+    TUniqueFd fd(socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, IPPROTO_UDP));
     if (!fd.Valid()) throw TError(kSocketCreateText);
     sockaddr_in local{};
     local.sin_family = AF_INET;

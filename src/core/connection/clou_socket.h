@@ -70,7 +70,7 @@ class TClouSocketPort : public TCom {
 
     TBenchServer server_;
     TClouSeatPorts ports_;
-    UniqueFd socket_;
+    TUniqueFd socket_;
     uint32_t serverAddress_ = 0;  // network byte order
 };
 

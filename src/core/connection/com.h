@@ -26,7 +26,7 @@ class TCom : public TPort {
     // With the echo check on, returns 0 unless the line gave back exactly the bytes sent.
     int Write(const uint8_t* buf, int len) override;
     // timeoutMs larger than the configured total constant replaces it for this read; 0 means configured.
-    // With end, a whole reply ends the read early where the line allows it (SerialLine::Read).
+    // With end, a whole reply ends the read early where the line allows it (TSerialLine::Read).
     int Read(uint8_t* buf, int max, unsigned timeoutMs, TReplyEnd* end = nullptr) override;
     void Purge() override;
     PortKind Kind() const override { return PortKind::Com; }
@@ -37,17 +37,17 @@ class TCom : public TPort {
     std::optional<bool> CarrierDetect() const { return line_.CarrierDetect(); }
     const SerialSettings& Settings() const { return settings_; }
     // The time limits in force while open.
-    const SerialTimeouts& Timeouts() const { return timeouts_; }
-    const SerialWholeReplyEnd& WholeReplyEnd() const { return wholeReplyEnd_; }
+    const TSerialTimeouts& Timeouts() const { return timeouts_; }
+    const TSerialWholeReplyEnd& WholeReplyEnd() const { return wholeReplyEnd_; }
     bool DeliversPromptly() const { return line_.DeliversPromptly(); }
 
    protected:
     SerialSettings settings_;
 
    private:
-    SerialLine line_;
-    SerialTimeouts timeouts_;
-    SerialWholeReplyEnd wholeReplyEnd_;
+    TSerialLine line_;
+    TSerialTimeouts timeouts_;
+    TSerialWholeReplyEnd wholeReplyEnd_;
 };
 
 // A line that echoes every byte sent (M-Bus, current loop): echo check on by default, and no handshake.

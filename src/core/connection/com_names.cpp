@@ -80,7 +80,7 @@ bool IsRealUart(const std::string& sysRoot, const std::string& name) {
 }
 
 // Present devices the rule numbers, in the rule's order.
-std::vector<std::string> RuleDevices(const ComNamingRoots& roots) {
+std::vector<std::string> RuleDevices(const TComNamingRoots& roots) {
     static constexpr std::string_view kPrefixes[] = {"ttyS", "ttyUSB", "ttyACM"};
     std::vector<std::pair<unsigned long, std::string>> found[std::size(kPrefixes)];
     std::error_code ec;
@@ -103,7 +103,7 @@ std::vector<std::string> RuleDevices(const ComNamingRoots& roots) {
 }
 
 // Number -> device path: the table, then the rule's devices in the numbers the table leaves free.
-std::map<int, std::string> ComMap(const ComNamingRoots& roots) {
+std::map<int, std::string> ComMap(const TComNamingRoots& roots) {
     std::map<int, std::string> map = ReadTable(roots.settingsFile);
     std::set<std::string> named;
     for (const auto& [n, path] : map) named.insert(Resolved(path));
@@ -132,26 +132,26 @@ std::map<std::string, std::string> ByIdNames(const std::string& devRoot) {
 
 }  // namespace
 
-ComNamingRoots SystemComNamingRoots() { return ComNamingRoots{SettingsFilePath(), "/dev", "/sys"}; }
+TComNamingRoots SystemComNamingRoots() { return TComNamingRoots{SettingsFilePath(), "/dev", "/sys"}; }
 
 std::string ComDevicePath(int n) { return ComDevicePath(n, SystemComNamingRoots()); }
 
-std::string ComDevicePath(int n, const ComNamingRoots& roots) {
+std::string ComDevicePath(int n, const TComNamingRoots& roots) {
     if (n < 1 || n > kMaxComNumber) return {};
     const auto map = ComMap(roots);
     auto it = map.find(n);
     return it != map.end() ? it->second : std::string();
 }
 
-std::vector<ComPortEntry> EnumerateComPorts() { return EnumerateComPorts(SystemComNamingRoots()); }
+std::vector<TComPortEntry> EnumerateComPorts() { return EnumerateComPorts(SystemComNamingRoots()); }
 
-std::vector<ComPortEntry> EnumerateComPorts(const ComNamingRoots& roots) {
+std::vector<TComPortEntry> EnumerateComPorts(const TComNamingRoots& roots) {
     const auto byId = ByIdNames(roots.devRoot);
-    std::vector<ComPortEntry> ports;
+    std::vector<TComPortEntry> ports;
     for (const auto& [n, path] : ComMap(roots)) {
         std::error_code ec;
         if (!fs::exists(path, ec)) continue;  // a table entry whose device is unplugged
-        ComPortEntry entry{n, path, {}};
+        TComPortEntry entry{n, path, {}};
         if (auto it = byId.find(Resolved(path)); it != byId.end()) entry.byId = it->second;
         ports.push_back(std::move(entry));
     }
@@ -160,9 +160,9 @@ std::vector<ComPortEntry> EnumerateComPorts(const ComNamingRoots& roots) {
 
 std::vector<std::string> EnumerateComPortNames() { return EnumerateComPortNames(SystemComNamingRoots()); }
 
-std::vector<std::string> EnumerateComPortNames(const ComNamingRoots& roots) {
+std::vector<std::string> EnumerateComPortNames(const TComNamingRoots& roots) {
     std::vector<std::string> names;
-    for (const ComPortEntry& entry : EnumerateComPorts(roots))
+    for (const TComPortEntry& entry : EnumerateComPorts(roots))
         names.push_back("COM" + std::to_string(entry.number));
     return names;
 }

@@ -23,32 +23,32 @@
 
 namespace tsk {
 
-struct ComPortEntry {
+struct TComPortEntry {
     int number = 0;
     std::string path;  // device path
     std::string byId;  // name of the /dev/serial/by-id/ link that leads to the device; empty if none
 };
 
 // Where the rule looks; the defaults are the live system.
-struct ComNamingRoots {
+struct TComNamingRoots {
     std::string settingsFile;  // ini file with the [ports] table; empty: none
     std::string devRoot = "/dev";
     std::string sysRoot = "/sys";
 };
 
 // The live system with the settings file in force (SettingsFilePath()).
-ComNamingRoots SystemComNamingRoots();
+TComNamingRoots SystemComNamingRoots();
 
 // The device path of "COM"n; empty when no device is mapped to n. A table entry is returned
 // whether or not its device is present.
 std::string ComDevicePath(int n);
-std::string ComDevicePath(int n, const ComNamingRoots& roots);
+std::string ComDevicePath(int n, const TComNamingRoots& roots);
 
-std::vector<ComPortEntry> EnumerateComPorts();
-std::vector<ComPortEntry> EnumerateComPorts(const ComNamingRoots& roots);
+std::vector<TComPortEntry> EnumerateComPorts();
+std::vector<TComPortEntry> EnumerateComPorts(const TComNamingRoots& roots);
 
 // "COM"n for every port of EnumerateComPorts.
 std::vector<std::string> EnumerateComPortNames();
-std::vector<std::string> EnumerateComPortNames(const ComNamingRoots& roots);
+std::vector<std::string> EnumerateComPortNames(const TComNamingRoots& roots);
 
 }  // namespace tsk

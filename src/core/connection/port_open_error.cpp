@@ -21,7 +21,7 @@ std::string OwningGroup(const std::string& path) {
 }
 
 std::string Numbering() {
-    const std::vector<ComPortEntry> ports = EnumerateComPorts();
+    const std::vector<TComPortEntry> ports = EnumerateComPorts();
     if (ports.empty()) return "Последовательных портов в системе нет.";
     std::string text = "Порты в системе:";
     for (size_t i = 0; i < ports.size(); ++i) {

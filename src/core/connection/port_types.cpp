@@ -12,7 +12,7 @@
 namespace tsk {
 namespace {
 
-constexpr std::array<PortTypeEntry, 9> kPortTypes = {{
+constexpr std::array<TPortTypeEntry, 9> kPortTypes = {{
     {"Opto", PortKind::Opto},
     {"RS232", PortKind::RS232},
     {"RS485", PortKind::RS485},
@@ -26,9 +26,9 @@ constexpr std::array<PortTypeEntry, 9> kPortTypes = {{
 
 }  // namespace
 
-std::span<const PortTypeEntry> PortTypeTable() { return kPortTypes; }
+std::span<const TPortTypeEntry> PortTypeTable() { return kPortTypes; }
 
-const PortTypeEntry* MatchPortType(std::string_view text) {
+const TPortTypeEntry* MatchPortType(std::string_view text) {
     for (const auto& entry : kPortTypes) {
         if (text.starts_with(entry.name)) return &entry;
     }

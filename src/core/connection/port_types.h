@@ -11,16 +11,16 @@
 
 namespace tsk {
 
-struct PortTypeEntry {
+struct TPortTypeEntry {
     const char* name;  // UTF-8
     PortKind kind;
 };
 
-std::span<const PortTypeEntry> PortTypeTable();
+std::span<const TPortTypeEntry> PortTypeTable();
 
 // The first type name (in table order) that stands at the very first character of text, or nullptr.
 // "CLOU" is tried before "CL", so "CLOU..." is never kind 8.
-const PortTypeEntry* MatchPortType(std::string_view text);
+const TPortTypeEntry* MatchPortType(std::string_view text);
 
 // A port type that this build cannot create yet; the profile itself is well formed.
 class TUnsupportedPortType : public TError {

@@ -74,10 +74,10 @@ bool IsPseudoTerminal(int fd) {
 
 }  // namespace
 
-SerialLine::SerialLine() = default;
-SerialLine::~SerialLine() { Close(); }
+TSerialLine::TSerialLine() = default;
+TSerialLine::~TSerialLine() { Close(); }
 
-bool SerialLine::Open(const std::string& path, const SerialSettings& settings) {
+bool TSerialLine::Open(const std::string& path, const SerialSettings& settings) {
     Close();
     const auto fail = [this](SerialOpenFailure failure, int error) {
         Close();
@@ -109,7 +109,7 @@ bool SerialLine::Open(const std::string& path, const SerialSettings& settings) {
     return true;
 }
 
-bool SerialLine::Configure(const SerialSettings& s) {
+bool TSerialLine::Configure(const SerialSettings& s) {
     if (s.baudRate == 0) return false;  // B0 would mean "hang up"
     termios t{};
     if (tcgetattr(fd_, &t) != 0) return false;
@@ -157,7 +157,7 @@ bool SerialLine::Configure(const SerialSettings& s) {
     return true;
 }
 
-void SerialLine::ConfigureRtsToggle() {
+void TSerialLine::ConfigureRtsToggle() {
     // The driver's RS-485 mode switches RTS exactly around each frame; by hand we can only come close.
     serial_rs485 found{};
     if (ioctl(fd_, TIOCGRS485, &found) == 0) {
@@ -173,7 +173,7 @@ void SerialLine::ConfigureRtsToggle() {
     SetModemLines(fd_, TIOCM_RTS, false);
 }
 
-void SerialLine::SaveLineState() {
+void TSerialLine::SaveLineState() {
     auto t = std::make_unique<termios>();
     if (tcgetattr(fd_, t.get()) == 0) savedTermios_ = std::move(t);
     auto ss = std::make_unique<serial_struct>();
@@ -182,7 +182,7 @@ void SerialLine::SaveLineState() {
     savedModemLines_ = ioctl(fd_, TIOCMGET, &bits) == 0 ? bits : -1;
 }
 
-void SerialLine::RestoreLineState() {
+void TSerialLine::RestoreLineState() {
     if (savedRs485_) ioctl(fd_, TIOCSRS485, savedRs485_.get());
     if (savedSerial_) ioctl(fd_, TIOCSSERIAL, savedSerial_.get());
     if (savedTermios_) tcsetattr(fd_, TCSANOW, savedTermios_.get());
@@ -197,7 +197,7 @@ void SerialLine::RestoreLineState() {
     savedModemLines_ = -1;
 }
 
-void SerialLine::Close() {
+void TSerialLine::Close() {
     if (fd_ < 0) return;
     RestoreLineState();
     // The exclusive flag belongs to the tty, not to this descriptor: drop it or it outlives us.
@@ -209,8 +209,8 @@ void SerialLine::Close() {
     prompt_ = false;
 }
 
-int SerialLine::Read(uint8_t* buf, int max, const SerialTimeouts& t, unsigned timeoutMs, TReplyEnd* replyEnd,
-                     const SerialWholeReplyEnd& w) {
+int TSerialLine::Read(uint8_t* buf, int max, const TSerialTimeouts& t, unsigned timeoutMs, TReplyEnd* replyEnd,
+                     const TSerialWholeReplyEnd& w) {
     if (fd_ < 0 || max <= 0) return 0;
     const uint64_t constant = std::max<uint64_t>(t.totalConstantMs, timeoutMs);
     const auto totalEnd = Clock::now() + Ms(static_cast<uint64_t>(max) * t.multiplierMs + constant);
@@ -252,7 +252,7 @@ int SerialLine::Read(uint8_t* buf, int max, const SerialTimeouts& t, unsigned ti
     return got;
 }
 
-int SerialLine::WriteAll(const uint8_t* buf, int len, const SerialTimeouts& t) {
+int TSerialLine::WriteAll(const uint8_t* buf, int len, const TSerialTimeouts& t) {
     const auto end = Clock::now() + Ms(static_cast<uint64_t>(len) * kWriteMultiplierMs + t.totalConstantMs);
     int written = 0;
     while (written < len) {
@@ -270,7 +270,7 @@ int SerialLine::WriteAll(const uint8_t* buf, int len, const SerialTimeouts& t) {
     return written;
 }
 
-int SerialLine::Write(const uint8_t* buf, int len, const SerialTimeouts& t) {
+int TSerialLine::Write(const uint8_t* buf, int len, const TSerialTimeouts& t) {
     if (fd_ < 0 || len <= 0) return 0;
     if (!manualRtsToggle_) return WriteAll(buf, len, t);
     struct LowerRts {
@@ -284,13 +284,13 @@ int SerialLine::Write(const uint8_t* buf, int len, const SerialTimeouts& t) {
     return written;
 }
 
-std::optional<bool> SerialLine::CarrierDetect() const {
+std::optional<bool> TSerialLine::CarrierDetect() const {
     int bits = 0;
     if (fd_ < 0 || ioctl(fd_, TIOCMGET, &bits) != 0) return std::nullopt;
     return (bits & TIOCM_CAR) != 0;
 }
 
-void SerialLine::Purge() {
+void TSerialLine::Purge() {
     if (fd_ >= 0) tcflush(fd_, TCIOFLUSH);
 }
 

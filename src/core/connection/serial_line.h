@@ -20,12 +20,12 @@ namespace tsk {
 // close the other program).
 enum class SerialOpenFailure { None, NoDevice, NoPermission, Busy, NotSerial, SettingsRefused, Other };
 
-class SerialLine {
+class TSerialLine {
    public:
-    SerialLine();
-    ~SerialLine();
-    SerialLine(const SerialLine&) = delete;
-    SerialLine& operator=(const SerialLine&) = delete;
+    TSerialLine();
+    ~TSerialLine();
+    TSerialLine(const TSerialLine&) = delete;
+    TSerialLine& operator=(const TSerialLine&) = delete;
 
     // Opens the device for this process alone and sets it up from settings. False on any failure
     // (no such device, not a tty, in use by another program, line settings refused); the line is then
@@ -47,13 +47,13 @@ class SerialLine {
     // With end on a line that delivers promptly and end->FastEnd(): once the bytes held are a whole
     // reply the read ends after w.guardUs of silence, and before that no pause shorter than
     // w.incompletePauseMs ends it.
-    int Read(uint8_t* buf, int max, const SerialTimeouts& t, unsigned timeoutMs, TReplyEnd* end = nullptr,
-             const SerialWholeReplyEnd& w = {});
+    int Read(uint8_t* buf, int max, const TSerialTimeouts& t, unsigned timeoutMs, TReplyEnd* end = nullptr,
+             const TSerialWholeReplyEnd& w = {});
 
     // Sends len bytes; returns how many went out within len × 1 ms + t.totalConstantMs.
     // In RTS-toggle mode without the driver's help, RTS is held up from before the first bit until the
     // last one has left the transmitter. Throws TUserAbort when the user cancels.
-    int Write(const uint8_t* buf, int len, const SerialTimeouts& t);
+    int Write(const uint8_t* buf, int len, const TSerialTimeouts& t);
 
     // Discards whatever is pending in both directions.
     void Purge();
@@ -65,7 +65,7 @@ class SerialLine {
    private:
     bool Configure(const SerialSettings& settings);
     void ConfigureRtsToggle();
-    int WriteAll(const uint8_t* buf, int len, const SerialTimeouts& t);
+    int WriteAll(const uint8_t* buf, int len, const TSerialTimeouts& t);
 
     void SaveLineState();
     void RestoreLineState();

@@ -123,7 +123,7 @@ uint32_t ByteIntervalMs(const SerialSettings& s) {
     return std::clamp<uint32_t>(interval, 1, 500);
 }
 
-SerialTimeouts ComputeSerialTimeouts(const SerialSettings& s, int rxFifoFactor) {
+TSerialTimeouts ComputeSerialTimeouts(const SerialSettings& s, int rxFifoFactor) {
     // Records built without validation (the modem's) may carry any value: stay away from a zero divisor
     // and from wrapping around.
     const uint64_t baud = std::max<uint32_t>(s.baudRate, 1);
@@ -131,7 +131,7 @@ SerialTimeouts ComputeSerialTimeouts(const SerialSettings& s, int rxFifoFactor) 
     auto clamp32 = [](uint64_t v) {
         return static_cast<uint32_t>(std::min<uint64_t>(v, std::numeric_limits<uint32_t>::max()));
     };
-    SerialTimeouts t;
+    TSerialTimeouts t;
     t.intervalMs = clamp32(ByteIntervalMs(s) * factor);
     t.multiplierMs = clamp32(std::max<uint64_t>(10000 / baud, 1));
     const uint64_t answer = s.answerTimeout != 0 ? s.answerTimeout : 2000;
@@ -139,11 +139,11 @@ SerialTimeouts ComputeSerialTimeouts(const SerialSettings& s, int rxFifoFactor) 
     return t;
 }
 
-SerialWholeReplyEnd ComputeWholeReplyEnd(const SerialSettings& s, const SerialTimeouts& timeouts) {
+TSerialWholeReplyEnd ComputeWholeReplyEnd(const SerialSettings& s, const TSerialTimeouts& timeouts) {
     const uint64_t baud = std::max<uint32_t>(s.baudRate, 1);
     // Start bit, 8 data bits, the parity bit and the stop bits of one character; 3.5 of them.
     const uint64_t bits = 1 + 8 + (s.parity != kParityNone ? 1 : 0) + (s.stopBits == 2 ? 2 : 1);
-    SerialWholeReplyEnd end;
+    TSerialWholeReplyEnd end;
     end.guardUs = static_cast<uint32_t>(std::clamp<uint64_t>(bits * 3500000 / baud, kMinGuardUs, 1000000));
     end.incompletePauseMs = std::max(timeouts.intervalMs, kMinIncompletePauseMs);
     return end;

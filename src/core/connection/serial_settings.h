@@ -38,12 +38,12 @@ std::string ComposeSerialSettings(const SerialSettings& settings, const SerialSe
 // A read ends when all bytes have arrived, when the line has been silent for intervalMs after the first
 // byte, or when max × multiplierMs + totalConstantMs have passed. A write gives up after
 // len × 1 ms + totalConstantMs.
-struct SerialTimeouts {
+struct TSerialTimeouts {
     uint32_t intervalMs = 0;
     uint32_t multiplierMs = 0;
     uint32_t totalConstantMs = 0;
 
-    friend bool operator==(const SerialTimeouts&, const SerialTimeouts&) = default;
+    friend bool operator==(const TSerialTimeouts&, const TSerialTimeouts&) = default;
 };
 
 // The receive-FIFO factor the interval time is scaled by. Linux has no registry value for it,
@@ -53,18 +53,18 @@ int RxFifoFactor();
 // The byte interval I: the configured one, or the time of 8 characters in ms, clamped to 1..500.
 uint32_t ByteIntervalMs(const SerialSettings& settings);
 
-SerialTimeouts ComputeSerialTimeouts(const SerialSettings& settings, int rxFifoFactor);
+TSerialTimeouts ComputeSerialTimeouts(const SerialSettings& settings, int rxFifoFactor);
 
 // Where the reader can tell a whole reply (see TReplyEnd), a read on a line that delivers bytes promptly
 // ends guardUs after the last byte of a whole reply; a reply not yet whole is then never ended by a pause
 // shorter than incompletePauseMs.
-struct SerialWholeReplyEnd {
+struct TSerialWholeReplyEnd {
     uint32_t guardUs = 0;            // 3.5 character times, at least kMinGuardUs
     uint32_t incompletePauseMs = 0;  // kMinIncompletePauseMs, or the interval when that is longer
 };
 inline constexpr uint32_t kMinGuardUs = 2000;
 inline constexpr uint32_t kMinIncompletePauseMs = 20;
 
-SerialWholeReplyEnd ComputeWholeReplyEnd(const SerialSettings& settings, const SerialTimeouts& timeouts);
+TSerialWholeReplyEnd ComputeWholeReplyEnd(const SerialSettings& settings, const TSerialTimeouts& timeouts);
 
 }  // namespace tsk

@@ -120,7 +120,7 @@ void DisableNagle(int fd) {
 
 }  // namespace
 
-void UniqueFd::Reset(int fd) {
+void TUniqueFd::Reset(int fd) {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
 }
@@ -142,8 +142,8 @@ bool PauseUntil(SteadyClock::time_point deadline) {
     }
 }
 
-ConnectResult ConnectTcp(const std::string& host, uint16_t port, SteadyClock::time_point deadline) {
-    ConnectResult result;
+TConnectResult ConnectTcp(const std::string& host, uint16_t port, SteadyClock::time_point deadline) {
+    TConnectResult result;
     std::vector<Address> addresses(1);
     if (!NumericAddress(host, port, addresses.front())) {
         // An empty host would make the resolver answer with this machine's own address.
@@ -155,7 +155,7 @@ ConnectResult ConnectTcp(const std::string& host, uint16_t port, SteadyClock::ti
         }
     }
     for (const Address& address : addresses) {
-        UniqueFd fd(socket(address.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        TUniqueFd fd(socket(address.storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
         if (!fd.Valid()) continue;
         int rc = 0;
         do {

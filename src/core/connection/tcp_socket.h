@@ -12,18 +12,18 @@ namespace tsk {
 using SteadyClock = std::chrono::steady_clock;
 
 // A descriptor that closes itself.
-class UniqueFd {
+class TUniqueFd {
    public:
-    UniqueFd() = default;
-    explicit UniqueFd(int fd) : fd_(fd) {}
-    ~UniqueFd() { Reset(); }
-    UniqueFd(UniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    UniqueFd& operator=(UniqueFd&& other) noexcept {
+    TUniqueFd() = default;
+    explicit TUniqueFd(int fd) : fd_(fd) {}
+    ~TUniqueFd() { Reset(); }
+    TUniqueFd(TUniqueFd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    TUniqueFd& operator=(TUniqueFd&& other) noexcept {
         if (this != &other) Reset(std::exchange(other.fd_, -1));
         return *this;
     }
-    UniqueFd(const UniqueFd&) = delete;
-    UniqueFd& operator=(const UniqueFd&) = delete;
+    TUniqueFd(const TUniqueFd&) = delete;
+    TUniqueFd& operator=(const TUniqueFd&) = delete;
 
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
@@ -44,9 +44,9 @@ bool PauseUntil(SteadyClock::time_point deadline);
 
 enum class ConnectStatus { Connected, Failed, Aborted };
 
-struct ConnectResult {
+struct TConnectResult {
     ConnectStatus status = ConnectStatus::Failed;
-    UniqueFd socket;  // Connected: non-blocking, no Nagle delay
+    TUniqueFd socket;  // Connected: non-blocking, no Nagle delay
 };
 
 // Connects to host:port before deadline, trying every address the host stands for in turn.
@@ -54,6 +54,6 @@ struct ConnectResult {
 // its own result: when the deadline passes or the user cancels first, the caller simply stops waiting and
 // the lookup ends on its own whenever the system resolver gives up, touching nothing of the caller's.
 // Nothing is left open after Failed or Aborted.
-ConnectResult ConnectTcp(const std::string& host, uint16_t port, SteadyClock::time_point deadline);
+TConnectResult ConnectTcp(const std::string& host, uint16_t port, SteadyClock::time_point deadline);
 
 }  // namespace tsk

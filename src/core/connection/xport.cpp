@@ -92,7 +92,7 @@ int TXPort::Open() {
     if (connected_) return 0;
     Close();
     const std::string target = Target();
-    ConnectResult result;
+    TConnectResult result;
     {
         WaitTextScope waitText(kTcpConnectingText + target);
         const auto deadline = SteadyClock::now() + Ms(tcp_.connectTimeout);

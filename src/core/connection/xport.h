@@ -77,7 +77,7 @@ class TXPort : public TPort {
     std::string Target() const { return tcp_.host + ":" + tcp_.portText; }
 
     TcpSettings tcp_;
-    UniqueFd socket_;
+    TUniqueFd socket_;
     bool connected_ = false;
 };
 

@@ -40,13 +40,13 @@ bool EventColumn::HasDetails() const {
     return false;
 }
 
-const ArchiveKind& ErrorArchive() {
-    static const ArchiveKind kind{9, "QAS", "Архив ошибок", 0x0F, kErrorColumns};
+const TArchiveKind& ErrorArchive() {
+    static const TArchiveKind kind{9, "QAS", "Архив ошибок", 0x0F, kErrorColumns};
     return kind;
 }
 
-const ArchiveKind& ExternalActionArchive() {
-    static const ArchiveKind kind{10, "QAC", "Архив внешних воздействий", 0x10, kExternalActionColumns};
+const TArchiveKind& ExternalActionArchive() {
+    static const TArchiveKind kind{10, "QAC", "Архив внешних воздействий", 0x10, kExternalActionColumns};
     return kind;
 }
 
@@ -54,7 +54,7 @@ bool HasEvent(const ArchiveRecord& record, const EventColumn& column) {
     return (record.events & column.mask) != 0;
 }
 
-std::optional<ArchiveDetail> DetailOf(const ArchiveRecord& record, const EventColumn& column) {
+std::optional<TArchiveDetail> DetailOf(const ArchiveRecord& record, const EventColumn& column) {
     if (!HasEvent(record, column) || record.detail == 0 || !column.HasDetails()) return std::nullopt;
     std::string texts;
     for (size_t bit = 0; bit < column.details.size(); ++bit) {
@@ -65,7 +65,7 @@ std::optional<ArchiveDetail> DetailOf(const ArchiveRecord& record, const EventCo
         texts += text;
     }
     if (texts.empty()) return std::nullopt;
-    return ArchiveDetail{"Уточнение для '" + std::string(column.caption) + "'",
+    return TArchiveDetail{"Уточнение для '" + std::string(column.caption) + "'",
                          FormatArchiveTime(record) + "\n" + texts};
 }
 

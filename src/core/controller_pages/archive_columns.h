@@ -21,7 +21,7 @@ struct EventColumn {
     bool HasDetails() const;
 };
 
-struct ArchiveKind {
+struct TArchiveKind {
     int pageCode;           // the page's code in the page set
     const char* shortName;  // prefix of its table file names
     const char* title;      // header of the page, its table file and its printout
@@ -30,9 +30,9 @@ struct ArchiveKind {
 };
 
 // "Архив ошибок", parameter 0x0F, 8 columns.
-const ArchiveKind& ErrorArchive();
+const TArchiveKind& ErrorArchive();
 // "Архив внешних воздействий", parameter 0x10, 6 columns.
-const ArchiveKind& ExternalActionArchive();
+const TArchiveKind& ExternalActionArchive();
 
 // Title of the date column, in the table and in its files.
 inline constexpr const char* kArchiveTimeCaption = "Дата и время";
@@ -40,13 +40,13 @@ inline constexpr const char* kArchiveTimeCaption = "Дата и время";
 bool HasEvent(const ArchiveRecord& record, const EventColumn& column);
 
 // What a right click on the column's cell of this record explains.
-struct ArchiveDetail {
+struct TArchiveDetail {
     std::string caption;  // "Уточнение для '<column caption>'"
     std::string text;     // the record's time, then the texts of the detail bits that are set
 };
 
 // Nothing when the record has not this event, no detail bits, the column no texts, or the bits set
 // name only empty texts.
-std::optional<ArchiveDetail> DetailOf(const ArchiveRecord& record, const EventColumn& column);
+std::optional<TArchiveDetail> DetailOf(const ArchiveRecord& record, const EventColumn& column);
 
 }  // namespace tsk

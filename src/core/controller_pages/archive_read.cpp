@@ -16,7 +16,7 @@ std::string ShortArchiveRecordText(int row, size_t length) {
            " байт вместо " + std::to_string(kArchiveRecordSize);
 }
 
-TArchive::TArchive(const ArchiveKind& kind) : kind_(kind), records_(InitialArchiveRecords()) {}
+TArchive::TArchive(const TArchiveKind& kind) : kind_(kind), records_(InitialArchiveRecords()) {}
 
 void TArchive::SetRecords(const ArchiveRecords& records) {
     records_ = records;

@@ -19,9 +19,9 @@ inline constexpr int kArchiveDefaultFirmware = 400;
 
 class TArchive {
    public:
-    explicit TArchive(const ArchiveKind& kind);
+    explicit TArchive(const TArchiveKind& kind);
 
-    const ArchiveKind& Kind() const { return kind_; }
+    const TArchiveKind& Kind() const { return kind_; }
     const ArchiveRecords& Records() const { return records_; }
     // 1..33 while that row is being requested, else kNoArchiveRow.
     int RowBeingRead() const { return rowBeingRead_; }
@@ -44,7 +44,7 @@ class TArchive {
    private:
     void Changed() const;
 
-    const ArchiveKind& kind_;
+    const TArchiveKind& kind_;
     ArchiveRecords records_;
     int rowBeingRead_ = kNoArchiveRow;
     int firmware_ = kArchiveDefaultFirmware;

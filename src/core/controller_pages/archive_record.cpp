@@ -37,7 +37,7 @@ ArchiveRecords InitialArchiveRecords() {
 }
 
 std::string FormatArchiveTime(const ArchiveRecord& record) {
-    const DateTimeParts p = DecodeDeviceDateTimeParts(record.time);
+    const TDateTimeParts p = DecodeDeviceDateTimeParts(record.time);
     char text[32];
     std::snprintf(text, sizeof text, "%02d-%02d-%02d %02d:%02d:%02d", p.day, p.month, p.year % 100, p.hour,
                   p.minute, p.second);

@@ -34,18 +34,18 @@ std::optional<DeviceDateTime> ParseArchiveTime(const std::string& text) {
     return time;
 }
 
-[[noreturn]] void NotThisArchive(const ArchiveKind& kind) {
+[[noreturn]] void NotThisArchive(const TArchiveKind& kind) {
     throw TError(std::string("Файл не содержит таблицу «") + kind.title + "»");
 }
 
-[[noreturn]] void BadCell(const ArchiveKind& kind, int row, const std::string& cell) {
+[[noreturn]] void BadCell(const TArchiveKind& kind, int row, const std::string& cell) {
     throw TError(std::string("Таблица «") + kind.title + "», строка " + std::to_string(row) +
                  ": неверное значение «" + cell + "»");
 }
 
 }  // namespace
 
-TGridModel ArchiveTable(const ArchiveRecords& records, const ArchiveKind& kind) {
+TGridModel ArchiveTable(const ArchiveRecords& records, const TArchiveKind& kind) {
     const int columns = 1 + static_cast<int>(kind.columns.size());
     TGridModel table(columns, 1 + kArchiveRecordCount);
     table.SetFixedRows(1);
@@ -65,7 +65,7 @@ TGridModel ArchiveTable(const ArchiveRecords& records, const ArchiveKind& kind) 
     return table;
 }
 
-ArchiveRecords ArchiveRecordsFromTable(const TGridModel& table, const ArchiveKind& kind) {
+ArchiveRecords ArchiveRecordsFromTable(const TGridModel& table, const TArchiveKind& kind) {
     if (table.ColCount() != 1 + static_cast<int>(kind.columns.size()) ||
         table.RowCount() != 1 + kArchiveRecordCount || table.Cell(0, 0) != kArchiveTimeCaption) {
         NotThisArchive(kind);

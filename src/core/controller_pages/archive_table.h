@@ -11,13 +11,13 @@
 namespace tsk {
 
 // Row 0 the titles, rows 1..33 the records, newest first; a cell without the event holds one blank.
-TGridModel ArchiveTable(const ArchiveRecords& records, const ArchiveKind& kind);
+TGridModel ArchiveTable(const ArchiveRecords& records, const TArchiveKind& kind);
 
 // The records of a table written by ArchiveTable (loaded back from its file: cells trimmed). The detail
 // bits are not in the file and come back as 0. Raises TError with a message for the user when the table
 // is not this archive's (another page's table, the other archive) or a cell holds what the archive never
 // writes.
-ArchiveRecords ArchiveRecordsFromTable(const TGridModel& table, const ArchiveKind& kind);
+ArchiveRecords ArchiveRecordsFromTable(const TGridModel& table, const TArchiveKind& kind);
 
 // total pixels split into parts widths that differ by at most one, the wider ones first; nothing below 0.
 std::vector<int> SplitWidth(int total, int parts);

@@ -64,7 +64,7 @@ std::string TypeWordText(uint16_t type) {
 }
 
 std::string ReleaseDateText(std::span<const uint8_t, 6> bytes) {
-    const DateTimeParts parts = DecodeDeviceDateTimeParts(DeviceDateTime::FromBytes(bytes.data()));
+    const TDateTimeParts parts = DecodeDeviceDateTimeParts(DeviceDateTime::FromBytes(bytes.data()));
     return TwoDigits(parts.day) + "-" + TwoDigits(parts.month) + "-" + TwoDigits(parts.year);
 }
 

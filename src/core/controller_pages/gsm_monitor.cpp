@@ -34,7 +34,7 @@ class TStopAwareUserInterface : public TUserInterface {
     std::optional<std::string> PromptPassword(const std::string& prompt, const std::string& title) override {
         return inner_.PromptPassword(prompt, title);
     }
-    std::optional<PasswordChange> PromptPasswordChange(const std::string& title) override {
+    std::optional<TPasswordChange> PromptPasswordChange(const std::string& title) override {
         return inner_.PromptPasswordChange(title);
     }
     bool ModifiersHeld() const override { return inner_.ModifiersHeld(); }

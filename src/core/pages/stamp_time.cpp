@@ -7,7 +7,7 @@
 namespace tsk {
 
 std::string FormatStampTime(TDateTime time) {
-    const DateTimeParts p = SplitDateTime(time);
+    const TDateTimeParts p = SplitDateTime(time);
     // The last two digits of the year, never a minus sign or a third digit.
     const int year = ((p.year % 100) + 100) % 100;
     char text[32];

@@ -94,7 +94,7 @@ TReply TConnection::Run(std::span<const uint8_t> command, const TExchangeOptions
     const TFrameFacts& facts = FactsOf(layout);
     if (command.empty()) throw TError(kBadLengthText);
 
-    FrameAddress address;
+    TFrameAddress address;
     address.netAddress = netAddress_;
     std::memcpy(address.serialNumber, serialNumber_.data(), kSerialNumberLength);
     if (facts.Extended()) {

@@ -46,7 +46,7 @@ bool TControllerSearch::Probe() {
     return true;
 }
 
-bool TControllerSearch::NextCandidate(std::string& pattern, size_t p, const SearchBounds& bounds) {
+bool TControllerSearch::NextCandidate(std::string& pattern, size_t p, const TSearchBounds& bounds) {
     if (pattern[p] == kWildcard) {
         pattern[p] = bounds.low[p];
         return true;
@@ -66,7 +66,7 @@ uint32_t TControllerSearch::PatternProgress(const std::string& pattern) {
     return value;
 }
 
-void TControllerSearch::Search(const SearchBounds& bounds) {
+void TControllerSearch::Search(const TSearchBounds& bounds) {
     foundList_.clear();
     found_ = false;
     wasCancelled_ = false;

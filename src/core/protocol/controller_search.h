@@ -34,12 +34,12 @@ class TControllerSearch {
 
     // Runs the tree search over the bounds and fills the found list. Errors of the line pass through;
     // what was found until then stays in the list.
-    void Search(const SearchBounds& bounds);
+    void Search(const TSearchBounds& bounds);
     // Probes the connection's serial number as a pattern: true when anybody answered; FoundFlag tells
     // whether exactly one did (the connection's serial number is then that device's).
     bool Probe();
     // Advances the 0-based position p of pattern; false when the position has run through its range.
-    static bool NextCandidate(std::string& pattern, size_t p, const SearchBounds& bounds);
+    static bool NextCandidate(std::string& pattern, size_t p, const TSearchBounds& bounds);
     // The pattern read as a decimal number, wildcards and letters counting as 9.
     static uint32_t PatternProgress(const std::string& pattern);
 

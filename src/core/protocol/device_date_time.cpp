@@ -22,7 +22,7 @@ int64_t DaysFromCivil(int64_t y, int m, int d) {
     return era * 146097 + doe - 719468;
 }
 
-void CivilFromDays(int64_t z, DateTimeParts& out) {
+void CivilFromDays(int64_t z, TDateTimeParts& out) {
     z += 719468;
     const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
     const int64_t doe = z - era * 146097;
@@ -53,7 +53,7 @@ bool IsValidTime(int hour, int minute, int second) {
     return hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60;
 }
 
-DateTimeParts SplitDateTime(TDateTime dateTime) {
+TDateTimeParts SplitDateTime(TDateTime dateTime) {
     // Whole milliseconds first, so that 14:05:09 stored as a binary fraction does not come out as 14:05:08.
     const auto ms = static_cast<int64_t>(std::llround(dateTime * static_cast<double>(kMsPerDay)));
     int64_t days = ms / kMsPerDay;
@@ -62,7 +62,7 @@ DateTimeParts SplitDateTime(TDateTime dateTime) {
         msOfDay += kMsPerDay;
         --days;
     }
-    DateTimeParts parts;
+    TDateTimeParts parts;
     CivilFromDays(days - kDaysFrom1899To1970, parts);
     parts.hour = static_cast<int>(msOfDay / 3600000);
     parts.minute = static_cast<int>(msOfDay / 60000 % 60);
@@ -71,7 +71,7 @@ DateTimeParts SplitDateTime(TDateTime dateTime) {
     return parts;
 }
 
-TDateTime ComposeDateTime(const DateTimeParts& p) {
+TDateTime ComposeDateTime(const TDateTimeParts& p) {
     const int64_t days = DaysFromCivil(p.year, p.month, p.day) + kDaysFrom1899To1970;
     const int64_t msOfDay =
         ((static_cast<int64_t>(p.hour) * 60 + p.minute) * 60 + p.second) * 1000 + p.millisecond;
@@ -86,7 +86,7 @@ std::array<uint8_t, DeviceDateTime::kSize> DeviceDateTime::Bytes() const {
     return {seconds, minutes, hours, day, month, year};
 }
 
-DeviceDateTime EncodeDeviceDateTime(const DateTimeParts& p) {
+DeviceDateTime EncodeDeviceDateTime(const TDateTimeParts& p) {
     if (p.year < kDeviceBaseYear || p.year > kDeviceBaseYear + 255) {
         throw TError("Дата вне диапазона часов прибора (2000-2255): год " + std::to_string(p.year));
     }
@@ -99,8 +99,8 @@ DeviceDateTime EncodeDeviceDateTime(TDateTime dateTime) {
     return EncodeDeviceDateTime(SplitDateTime(dateTime));
 }
 
-DateTimeParts DecodeDeviceDateTimeParts(const DeviceDateTime& v) {
-    DateTimeParts parts;
+TDateTimeParts DecodeDeviceDateTimeParts(const DeviceDateTime& v) {
+    TDateTimeParts parts;
     parts.year = kDeviceBaseYear + v.year;
     parts.month = v.month == 0 ? 1 : v.month;
     parts.day = v.day == 0 ? 1 : v.day;

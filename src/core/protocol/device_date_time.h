@@ -9,7 +9,7 @@
 namespace tsk {
 
 // A local date-time split into its fields (month and day 1-based).
-struct DateTimeParts {
+struct TDateTimeParts {
     int year = 1899;
     int month = 12;
     int day = 30;
@@ -18,15 +18,15 @@ struct DateTimeParts {
     int second = 0;
     int millisecond = 0;
 
-    friend bool operator==(const DateTimeParts&, const DateTimeParts&) = default;
+    friend bool operator==(const TDateTimeParts&, const TDateTimeParts&) = default;
 };
 
 bool IsValidDate(int year, int month, int day);
 bool IsValidTime(int hour, int minute, int second);
 
 // TDateTime <-> fields, to the millisecond. ComposeDateTime expects a valid date and time.
-DateTimeParts SplitDateTime(TDateTime dateTime);
-TDateTime ComposeDateTime(const DateTimeParts& parts);
+TDateTimeParts SplitDateTime(TDateTime dateTime);
+TDateTime ComposeDateTime(const TDateTimeParts& parts);
 
 // On the wire: seconds, minutes, hours, day of month, month, year - 2000, each a binary byte.
 struct DeviceDateTime {
@@ -47,12 +47,12 @@ struct DeviceDateTime {
 
 // Milliseconds are dropped. The device counts years 2000..2255 only: any other year raises TError rather
 // than setting the clock to a wrapped-around year.
-DeviceDateTime EncodeDeviceDateTime(const DateTimeParts& parts);
+DeviceDateTime EncodeDeviceDateTime(const TDateTimeParts& parts);
 DeviceDateTime EncodeDeviceDateTime(TDateTime dateTime);
 
 // A month or day of 0 counts as 1; an impossible date becomes 2000-01-01 and an impossible time 00:00:00,
 // each independently of the other.
-DateTimeParts DecodeDeviceDateTimeParts(const DeviceDateTime& value);
+TDateTimeParts DecodeDeviceDateTimeParts(const DeviceDateTime& value);
 TDateTime DecodeDeviceDateTime(const DeviceDateTime& value);
 
 }  // namespace tsk

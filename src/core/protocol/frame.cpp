@@ -6,7 +6,7 @@
 
 namespace tsk {
 
-size_t BuildFrame(uint8_t* out, FrameLayout layout, const FrameAddress& address, const uint8_t* command,
+size_t BuildFrame(uint8_t* out, FrameLayout layout, const TFrameAddress& address, const uint8_t* command,
                   size_t commandLength) {
     const TFrameFacts& f = FactsOf(layout);
     if (commandLength > f.MaxCommand()) return 0;
@@ -61,7 +61,7 @@ std::optional<FrameLayout> AnnouncedLayout(std::span<const uint8_t> bytes) {
 
 }  // namespace
 
-std::optional<ParsedFrame> ParseFrame(const uint8_t* frame, size_t n) {
+std::optional<TParsedFrame> ParseFrame(const uint8_t* frame, size_t n) {
     if (n < 3) return std::nullopt;
     const auto layout = AnnouncedLayout({frame, n});
     if (!layout) return std::nullopt;
@@ -73,7 +73,7 @@ std::optional<ParsedFrame> ParseFrame(const uint8_t* frame, size_t n) {
     }
     if (!CrcMatches(frame, n, *layout)) return std::nullopt;
 
-    ParsedFrame parsed;
+    TParsedFrame parsed;
     parsed.layout = *layout;
     if (f.addressOffset != kNoOffset) parsed.address.netAddress = frame[f.addressOffset];
     if (f.HasSerialNumber())

@@ -77,7 +77,7 @@ constexpr FrameLayout LayoutOf(bool serialAddressing, bool extended) {
 // The widest layout's command limit: what fits a frame whatever the addressing.
 inline constexpr size_t kMaxCommandAnyLayout = FactsOf(FrameLayout::ExtSerial).MaxCommand();
 
-struct FrameAddress {
+struct TFrameAddress {
     uint8_t netAddress = 0;
     char serialNumber[kSerialNumberLength] = {'?', '?', '?', '?', '?', '?', '?', '?'};
     uint8_t sequence = 0;
@@ -85,7 +85,7 @@ struct FrameAddress {
 
 // Writes the header, the command bytes and the CRC into out (kFrameBufferSize bytes).
 // Returns the frame length, or 0 when the frame would not fit.
-size_t BuildFrame(uint8_t* out, FrameLayout layout, const FrameAddress& address, const uint8_t* command,
+size_t BuildFrame(uint8_t* out, FrameLayout layout, const TFrameAddress& address, const uint8_t* command,
                   size_t commandLength);
 
 // Appends the CRC of the first bodyLength bytes of frame (which must have room for two more).
@@ -98,15 +98,15 @@ uint16_t CarriedCrc(const uint8_t* frame, size_t n, FrameLayout layout);
 bool CrcMatches(const uint8_t* frame, size_t n, FrameLayout layout);
 
 // A frame as the device side sees it: the layout found in its header, its addressing, its command bytes.
-struct ParsedFrame {
+struct TParsedFrame {
     FrameLayout layout = FrameLayout::Plain;
-    FrameAddress address;
+    TFrameAddress address;
     const uint8_t* command = nullptr;  // command byte, parameter byte, data
     size_t commandLength = 0;
 };
 
 // Recognises a complete frame of exactly n bytes (header, length byte where there is one, CRC).
-std::optional<ParsedFrame> ParseFrame(const uint8_t* frame, size_t n);
+std::optional<TParsedFrame> ParseFrame(const uint8_t* frame, size_t n);
 
 // Where a frame that starts at bytes[0] ends, judged by its header alone: the length byte of the
 // extended layouts. Nothing when the header does not say (or has not arrived yet).

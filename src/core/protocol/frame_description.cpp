@@ -46,19 +46,19 @@ const char* CommandName(uint8_t command) {
     }
 }
 
-bool IsPreCommand(const ParsedFrame& frame) {
+bool IsPreCommand(const TParsedFrame& frame) {
     return frame.commandLength == sizeof kPreCommand &&
            std::memcmp(frame.command, kPreCommand, sizeof kPreCommand) == 0;
 }
 
 // Whether a reply's command and parameter bytes answer the request's.
-bool Answers(const ParsedFrame& reply, const ParsedFrame& request) {
+bool Answers(const TParsedFrame& reply, const TParsedFrame& request) {
     if ((reply.command[0] & kCommandMask) != (request.command[0] & kCommandMask)) return false;
     if (reply.commandLength < 2 || request.commandLength < 2) return false;
     return reply.command[1] == request.command[1];
 }
 
-std::string AddressText(const ParsedFrame& frame) {
+std::string AddressText(const TParsedFrame& frame) {
     if (!FactsOf(frame.layout).HasSerialNumber()) return std::to_string(frame.address.netAddress);
     // Whatever a device put there: only printable ASCII goes into a log line.
     std::string serial(frame.address.serialNumber, kSerialNumberLength);
@@ -67,7 +67,7 @@ std::string AddressText(const ParsedFrame& frame) {
     return serial;
 }
 
-bool CarriesPassword(const ParsedFrame& frame) {
+bool CarriesPassword(const TParsedFrame& frame) {
     if (frame.commandLength < 3) return false;
     const uint8_t command = frame.command[0];
     return command == kPasswordCommand || (command == kWriteCommand && frame.command[1] == kParamPassword);
@@ -81,7 +81,7 @@ bool ProperAnswer(const uint8_t* reply, size_t count, const uint8_t* request, si
     return count != requestCount || std::memcmp(reply, request, count) != 0;
 }
 
-void DescribeFields(const ParsedFrame& frame, bool preCommand, TFrameDescription& out) {
+void DescribeFields(const TParsedFrame& frame, bool preCommand, TFrameDescription& out) {
     out.layout = LayoutText(frame.layout);
     out.address = AddressText(frame);
     out.command = ByteHex(frame.command[0]);

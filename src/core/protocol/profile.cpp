@@ -49,7 +49,7 @@ std::string_view ProfileDisplayText(std::string_view line) {
 }
 
 PortKind ProfilePortKind(std::string_view line) {
-    const PortTypeEntry* type = MatchPortType(ProfileDefinition(line));
+    const TPortTypeEntry* type = MatchPortType(ProfileDefinition(line));
     return type ? type->kind : PortKind::Unknown;
 }
 
@@ -70,14 +70,14 @@ uint8_t ShownProfileAddress(const std::string& line) {
     return static_cast<uint8_t>(address);
 }
 
-ParsedProfile ParseProfile(const std::string& profileText) {
-    ParsedProfile result;
+TParsedProfile ParseProfile(const std::string& profileText) {
+    TParsedProfile result;
     const auto [name, afterName] = SplitName(profileText);
     result.fields.name = std::string(name);
 
     // No profile at all: the window's selection points at no entry (a list shorter than the stored choice).
     if (profileText.empty()) BadProfile(afterName, "подключение не выбрано");
-    const PortTypeEntry* type = MatchPortType(afterName);
+    const TPortTypeEntry* type = MatchPortType(afterName);
     if (!type) BadProfile(afterName);
     result.typeName = type->name;
     std::string_view rest = afterName.substr(result.typeName.size());
@@ -104,7 +104,7 @@ ParsedProfile ParseProfile(const std::string& profileText) {
     return result;
 }
 
-std::string ComposeProfile(const ProfileFields& fields, std::string_view typeName, std::string_view params) {
+std::string ComposeProfile(const TProfileFields& fields, std::string_view typeName, std::string_view params) {
     std::string text;
     if (!fields.name.empty()) text += fields.name + "=";
     text += typeName;
@@ -123,7 +123,7 @@ std::string ComposeProfile(const ProfileFields& fields, std::string_view typeNam
 }
 
 int TConnection::Connect(const std::string& profileText) {
-    ParsedProfile profile = ParseProfile(profileText);
+    TParsedProfile profile = ParseProfile(profileText);
     TPort& port = AdoptPort(std::move(profile.port));
     if (NamesBenchSeat(profile.fields.name)) {
         TLocalBenchControl control;

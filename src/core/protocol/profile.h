@@ -10,7 +10,7 @@
 
 namespace tsk {
 
-struct ProfileFields {
+struct TProfileFields {
     std::string name;
     uint8_t address = 0;
     uint8_t repeats = 0;
@@ -18,9 +18,9 @@ struct ProfileFields {
     int extended = 0;          // 0 or 1
 };
 
-struct ParsedProfile {
+struct TParsedProfile {
     std::unique_ptr<TPort> port;  // built, not opened
-    ProfileFields fields;
+    TProfileFields fields;
     std::string typeName;
     std::string params;
 };
@@ -40,10 +40,10 @@ uint8_t ShownProfileAddress(const std::string& line);
 // Raises TError "Ошибка создания соединения '...'" for an unknown type or an unclosed bracket, and with
 // the field and its range after it for an address or a repeat count outside 0..255;
 // the port's own parameter errors pass through.
-ParsedProfile ParseProfile(const std::string& profileText);
+TParsedProfile ParseProfile(const std::string& profileText);
 
 // The canonical text of a profile: name and "=" only with a name, the addressing part only when it
 // says something, the parameters only when not empty.
-std::string ComposeProfile(const ProfileFields& fields, std::string_view typeName, std::string_view params);
+std::string ComposeProfile(const TProfileFields& fields, std::string_view typeName, std::string_view params);
 
 }  // namespace tsk

@@ -25,10 +25,10 @@ void CheckCharacters(const std::string& text, const char* what) {
 
 }  // namespace
 
-SearchBounds MakeSearchBounds(const std::string& lowText, const std::string& highText) {
+TSearchBounds MakeSearchBounds(const std::string& lowText, const std::string& highText) {
     CheckCharacters(lowText, "Начальный S/N");
     CheckCharacters(highText, "Конечный S/N");
-    SearchBounds bounds{Pad(lowText, '0'), Pad(highText, '9')};
+    TSearchBounds bounds{Pad(lowText, '0'), Pad(highText, '9')};
     for (size_t i = 0; i < kSerialNumberLength; ++i) {
         if (bounds.low[i] > bounds.high[i]) {
             throw TError("Начальный S/N " + bounds.low + " больше конечного " + bounds.high + " в позиции " +

@@ -17,9 +17,9 @@ constexpr const char* kTimeoutKey = "FindCC_TmOut";
 
 }  // namespace
 
-SearchSettings LoadSearchSettings() {
+TSearchSettings LoadSearchSettings() {
     const TIniFile ini(SettingsFilePath());
-    SearchSettings s;
+    TSearchSettings s;
     s.low = ini.ReadString(kSection, kLowKey, s.low);
     s.high = ini.ReadString(kSection, kHighKey, s.high);
     s.countLimit = std::clamp(ini.ReadInteger(kSection, kCountKey, s.countLimit), 0, kSearchCountMax);
@@ -27,7 +27,7 @@ SearchSettings LoadSearchSettings() {
     return s;
 }
 
-void SaveSearchSettings(const SearchSettings& settings) {
+void SaveSearchSettings(const TSearchSettings& settings) {
     TIniFile ini(SettingsFilePath());
     if (!ini.LoadError().empty()) return;  // told when the program started; the file stays as it is
     ini.WriteString(kSection, kLowKey, settings.low);

@@ -6,7 +6,7 @@
 
 namespace tsk {
 
-struct SearchSettings {
+struct TSearchSettings {
     std::string low = kSearchLowDefault;
     std::string high = kSearchHighDefault;
     int countLimit = 0;                       // 0..10000; 0: no limit
@@ -14,8 +14,8 @@ struct SearchSettings {
 };
 
 // Values outside their ranges are brought into them; missing keys give the defaults.
-SearchSettings LoadSearchSettings();
+TSearchSettings LoadSearchSettings();
 // Raises TError when the settings file cannot be written; a damaged file is left as it is.
-void SaveSearchSettings(const SearchSettings& settings);
+void SaveSearchSettings(const TSearchSettings& settings);
 
 }  // namespace tsk

@@ -208,7 +208,7 @@ std::string TConfigDlg::BuildProfileLine() {
     if (!face && (!tab || tab != keptTab_)) return {};
     const std::string name = eNameConnect_->text().toStdString();
     if (name.find('=') != std::string::npos) throw TError("Название подключения не может содержать знак '='");
-    ProfileFields fields;
+    TProfileFields fields;
     fields.name = name;
     fields.address = static_cast<uint8_t>(ByteValue(eNetAdr_));
     fields.repeats = static_cast<uint8_t>(ByteValue(eNumAttempts_));

@@ -28,7 +28,7 @@ namespace {
 
 // The profile as far as it parses: when its port cannot be built, the name and the addressing part still
 // count (read by parsing them in front of a type that needs no parameters).
-ParsedProfile ParseForEditing(const std::string& profileText, bool& keepType) {
+TParsedProfile ParseForEditing(const std::string& profileText, bool& keepType) {
     keepType = false;
     try {
         return ParseProfile(profileText);
@@ -36,16 +36,16 @@ ParsedProfile ParseForEditing(const std::string& profileText, bool& keepType) {
         keepType = true;  // well formed, for a transport this build does not carry
     } catch (const TError&) {
     }
-    ParsedProfile partial;
+    TParsedProfile partial;
     const std::string name(ProfileName(profileText));
     const std::string rest(ProfileDefinition(profileText));
-    const PortTypeEntry* type = MatchPortType(rest);
+    const TPortTypeEntry* type = MatchPortType(rest);
     const std::string afterType = type ? rest.substr(std::string(type->name).size()) : std::string();
     const size_t paren = afterType.find('(');
     try {
         partial = ParseProfile(name + "=RS232" + afterType.substr(0, paren));
     } catch (const TError&) {
-        partial.fields = ProfileFields{};
+        partial.fields = TProfileFields{};
         partial.fields.name = name;
         keepType = false;
     }
@@ -77,7 +77,7 @@ bool HasEditor(PortKind kind) {
 std::string EditProfile(QWidget* parent, const QString& title, const std::string& profileText,
                         const TConfigDlgRunner& run, const TSerialSearch& search) {
     bool keepType = false;
-    ParsedProfile profile = ParseForEditing(profileText, keepType);
+    TParsedProfile profile = ParseForEditing(profileText, keepType);
     TConfigDlg dialog(parent);
     try {
         QStringList serials;
@@ -110,7 +110,7 @@ std::string EditProfile(QWidget* parent, const QString& title, const std::string
         }
     }
     // The modem's settings come from its parameter text, whether or not this build dials.
-    const PortTypeEntry* type = MatchPortType(profile.typeName);
+    const TPortTypeEntry* type = MatchPortType(profile.typeName);
     if (type && type->kind == PortKind::Modem && (keepType || kind == PortKind::Modem)) {
         try {
             modem = ParseModemParams(profile.params);
@@ -134,7 +134,7 @@ std::string EditProfile(QWidget* parent, const QString& title, const std::string
     profile.port.reset();
     dialog.SetSearch(search);
     dialog.setWindowTitle(title);
-    const ProfileFields& f = profile.fields;
+    const TProfileFields& f = profile.fields;
     dialog.ShowSettings(f.name, f.address, f.extended, f.serialNumber, f.repeats);
     const int result = run ? run(dialog) : dialog.exec();
     if (result != QDialog::Accepted) return {};

@@ -163,7 +163,7 @@ void TArchiveGrid::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
-std::optional<tsk::ArchiveDetail> TArchiveGrid::DetailAt(const QPoint& position) const {
+std::optional<tsk::TArchiveDetail> TArchiveGrid::DetailAt(const QPoint& position) const {
     const QModelIndex index = indexAt(position);
     if (!index.isValid() || index.column() == 0) return std::nullopt;
     return tsk::DetailOf(archive_.Records()[static_cast<size_t>(index.row())],

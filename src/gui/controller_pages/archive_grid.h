@@ -52,7 +52,7 @@ class TArchiveGrid : public QTableView {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
    private:
-    std::optional<tsk::ArchiveDetail> DetailAt(const QPoint& position) const;
+    std::optional<tsk::TArchiveDetail> DetailAt(const QPoint& position) const;
 
     tsk::TArchive& archive_;
     TArchiveTableModel* model_;

@@ -18,7 +18,7 @@ const TPageCommand kArchiveCommands[] = {
 
 }  // namespace
 
-TFrameArhiv::TFrameArhiv(TActionList& actions, tsk::TDevice& device, const tsk::ArchiveKind& kind,
+TFrameArhiv::TFrameArhiv(TActionList& actions, tsk::TDevice& device, const tsk::TArchiveKind& kind,
                          QWidget* parent)
     : TFrameBase(actions, kArchiveCommands, parent), device_(device), archive_(kind) {
     SetSupported({kPageRead});

@@ -31,7 +31,7 @@ class TFrameArhiv : public TFrameBase {
     TGridModel Table() const;
 
    protected:
-    TFrameArhiv(TActionList& actions, tsk::TDevice& device, const tsk::ArchiveKind& kind,
+    TFrameArhiv(TActionList& actions, tsk::TDevice& device, const tsk::TArchiveKind& kind,
                 QWidget* parent = nullptr);
 
    private:

@@ -66,7 +66,7 @@ TFindCC::TFindCC(std::function<void()> closeDeviceLine, QWidget* parent)
     seTmOut_->setRange(0, kSearchTimeoutMaxMs);
     seTmOut_->setSingleStep(100);
 
-    const SearchSettings settings = LoadSearchSettings();
+    const TSearchSettings settings = LoadSearchSettings();
     eLoSN_->setText(QString::fromStdString(settings.low));
     eHiSN_->setText(QString::fromStdString(settings.high));
     seCntNode_->setValue(settings.countLimit);
@@ -111,7 +111,7 @@ void TFindCC::ShowCount(size_t count) {
 }
 
 void TFindCC::SearchClick() {
-    SearchBounds bounds;
+    TSearchBounds bounds;
     try {
         bounds =
             MakeSearchBounds(eLoSN_->text().trimmed().toStdString(), eHiSN_->text().trimmed().toStdString());
@@ -193,7 +193,7 @@ void TFindCC::SaveList(const QString& file) {
 }
 
 void TFindCC::StoreSettings() {
-    SearchSettings settings;
+    TSearchSettings settings;
     settings.low = eLoSN_->text().trimmed().toStdString();
     settings.high = eHiSN_->text().trimmed().toStdString();
     settings.countLimit = seCntNode_->value();

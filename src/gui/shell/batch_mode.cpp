@@ -127,7 +127,7 @@ std::optional<std::string> TBatchUserInterface::PromptPassword(const std::string
     return password_;
 }
 
-std::optional<PasswordChange> TBatchUserInterface::PromptPasswordChange(const std::string& title) {
+std::optional<TPasswordChange> TBatchUserInterface::PromptPasswordChange(const std::string& title) {
     WriteLine(BatchLogLine(QString::fromStdString(title),
                            QStringLiteral("новый пароль задаётся аргументом команды NewParol")));
     return std::nullopt;

@@ -50,7 +50,7 @@ class TBatchUserInterface : public TQtUserInterface {
     // otherwise ask for ever. Without one the prompt is cancelled.
     std::optional<std::string> PromptPassword(const std::string& prompt, const std::string& title) override;
     // A new password comes only from the macro line (NewParol(...)); the dialog is cancelled.
-    std::optional<PasswordChange> PromptPasswordChange(const std::string& title) override;
+    std::optional<TPasswordChange> PromptPasswordChange(const std::string& title) override;
     void EndWait() override;
     bool Unattended() const override { return true; }
     // A log line of its own on standard error.

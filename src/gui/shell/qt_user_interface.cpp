@@ -99,12 +99,12 @@ std::optional<std::string> TQtUserInterface::PromptPassword(const std::string& p
     return dialog.Password().toStdString();
 }
 
-std::optional<PasswordChange> TQtUserInterface::PromptPasswordChange(const std::string& title) {
+std::optional<TPasswordChange> TQtUserInterface::PromptPasswordChange(const std::string& title) {
     HoldSecret();
     TChangePasswordDlg dialog(DialogParent());
     dialog.setWindowTitle(QString::fromStdString(title));
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
-    return PasswordChange{dialog.NewPassword().toStdString(), dialog.Level()};
+    return TPasswordChange{dialog.NewPassword().toStdString(), dialog.Level()};
 }
 
 bool TQtUserInterface::ModifiersHeld() const {

@@ -41,7 +41,7 @@ class TQtUserInterface : public TUserInterface {
     bool AskYesNo(const std::string& title, const std::string& text, bool defaultYes) override;
 
     std::optional<std::string> PromptPassword(const std::string& prompt, const std::string& title) override;
-    std::optional<PasswordChange> PromptPasswordChange(const std::string& title) override;
+    std::optional<TPasswordChange> PromptPasswordChange(const std::string& title) override;
 
     bool ModifiersHeld() const override;
     bool MacroRunning() const override;
