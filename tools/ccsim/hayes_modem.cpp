@@ -344,21 +344,6 @@ void HayesModem::Send(std::string_view text) {
     Send(reinterpret_cast<const uint8_t*>(text.data()), text.size());
 }
 
-void HayesModem::Send(const uint8_t* bytes, size_t n) {
-    while (n > 0) {
-        const ssize_t done = write(pty_.Master(), bytes, n);
-        if (done > 0) {
-            bytes += done;
-            n -= static_cast<size_t>(done);
-            continue;
-        }
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0 && errno == EAGAIN) {
-            pollfd fd{pty_.Master(), POLLOUT, 0};
-            if (poll(&fd, 1, 2000) > 0) continue;
-        }
-        return;
-    }
-}
+void HayesModem::Send(const uint8_t* bytes, size_t n) { pty_.WriteAll(bytes, n); }
 
 }  // namespace ccsim

@@ -28,7 +28,6 @@ constexpr int64_t kMinSilenceNs = 20 * kNsPerMs;
 // While nobody holds the slave open, look again this often instead of spinning on the hang-up.
 constexpr int kIdleRetryMs = 50;
 // A client that reads nothing for this long loses the rest of what we send.
-constexpr int kWriteStallMs = 2000;
 
 // Waits up to timeoutMs for the stop request; true when it came.
 bool WaitForStop(const StopSource& stop, int timeoutMs) {
@@ -122,23 +121,8 @@ void PtyLine::Send(const Transmission& tx, int64_t requestStartNs, size_t reques
 }
 
 void PtyLine::WriteAll(const uint8_t* bytes, size_t n, const StopSource& stop) {
-    while (n > 0) {
-        const ssize_t done = write(pty_.Master(), bytes, n);
-        if (done > 0) {
-            bytes += done;
-            n -= static_cast<size_t>(done);
-            continue;
-        }
-        if (done < 0 && errno == EINTR) continue;
-        if (done < 0 && errno == EAGAIN) {
-            // The slave's input queue is full: wait for the client to read, but not for ever.
-            pollfd fds[2] = {{pty_.Master(), POLLOUT, 0}, {stop.Fd(), POLLIN, 0}};
-            if (poll(fds, 2, kWriteStallMs) > 0 && fds[1].revents == 0 && (fds[0].revents & POLLOUT))
-                continue;
-        }
-        if (options_.log) *options_.log << "   line blocked: " << n << " bytes not sent\n";
-        return;
-    }
+    const size_t left = pty_.WriteAll(bytes, n, stop.Fd());
+    if (left != 0 && options_.log) *options_.log << "   line blocked: " << left << " bytes not sent\n";
 }
 
 }  // namespace ccsim

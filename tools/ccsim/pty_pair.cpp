@@ -1,11 +1,13 @@
 #include "ccsim/pty_pair.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <climits>
 
 #include "ccsim/sim_time.h"
@@ -54,6 +56,27 @@ PtyPair::~PtyPair() {
     }
     close(slave_);
     close(master_);
+}
+
+size_t PtyPair::WriteAll(const uint8_t* bytes, size_t n, int stopFd) const {
+    constexpr int kWriteStallMs = 2000;
+    while (n > 0) {
+        const ssize_t done = write(master_, bytes, n);
+        if (done > 0) {
+            bytes += done;
+            n -= static_cast<size_t>(done);
+            continue;
+        }
+        if (done < 0 && errno == EINTR) continue;
+        if (done < 0 && errno == EAGAIN) {
+            pollfd fds[2] = {{master_, POLLOUT, 0}, {stopFd, POLLIN, 0}};
+            if (poll(fds, stopFd >= 0 ? 2 : 1, kWriteStallMs) > 0 && fds[1].revents == 0 &&
+                (fds[0].revents & POLLOUT))
+                continue;
+        }
+        break;
+    }
+    return n;
 }
 
 }  // namespace ccsim

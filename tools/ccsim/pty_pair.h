@@ -1,6 +1,8 @@
 #pragma once
 // The pseudo-terminal of a simulated line: the master is the simulator's end (non-blocking), the slave the
 // client's, in raw mode, optionally reachable through a symbolic link.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace ccsim {
@@ -18,6 +20,9 @@ class PtyPair {
 
     int Master() const { return master_; }
     const std::string& SlavePath() const { return slavePath_; }
+    // Writes to the master. When the client's input queue is full it waits for room up to 2 s at a time,
+    // or until stopFd (when not -1) becomes readable. Returns the bytes left unsent.
+    size_t WriteAll(const uint8_t* bytes, size_t n, int stopFd = -1) const;
 
    private:
     int master_ = -1;
